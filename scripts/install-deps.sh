@@ -1,0 +1,14 @@
+#!/bin/sh
+# Installs everything the build and the tests need on Debian 12. Idempotent.
+set -eu
+PACKAGES="build-essential cmake pkg-config python3 libgtest-dev libgmock-dev libxerces-c-dev libmimalloc-dev"
+missing=""
+for p in $PACKAGES; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO=sudo
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends $missing
