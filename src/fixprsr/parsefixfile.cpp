@@ -1,0 +1,78 @@
+#include "fix/kxfixvalidator.h"
+#include "fixprsr/decimal.h"
+#include "fixprsr/fieldreport.h"
+#include "fixprsr/requiredcheck.h"
+
+namespace {
+
+bool isTag(const KXWString& tag, const char16_t* text) {
+    return !(tag != text);
+}
+
+// The finding when the field at this position of the file is not the header field due
+// there; null when it is, or when the position is past the header.
+const char16_t* headerFinding(int32_t fieldPosition, const KXWString& tag) {
+    struct HeaderField {
+        const char16_t* tag;
+        const char16_t* finding;
+    };
+    static constexpr HeaderField kHeader[] = {
+        {u"8", u"Failed to find BeginString"},
+        {u"9", u"Failed to find BodyLength"},
+        {u"35", u"Failed to find MsgType"},
+    };
+    if (fieldPosition < 1 || fieldPosition > 3) return nullptr;
+    const HeaderField& expected = kHeader[fieldPosition - 1];
+    return isTag(tag, expected.tag) ? nullptr : expected.finding;
+}
+
+// The total covers one message, from its BeginString to the separator before its
+// CheckSum; it starts afresh for the next one.
+void checkCheckSum(const KXWString& value, int64_t& checkTotal, KXValidator& validator,
+                   const KXWString& file) {
+    if (value.length() != 3)
+        validator.addError(KXVAL_OTHER_ERROR, KXWString(u"The Checksum length is incorrect"), file,
+                           -1, -1);
+    checkTotal %= 256;
+    if (leadingDecimal(value) != checkTotal)
+        validator.addError(KXVAL_OTHER_ERROR, KXWString(u"The Checksum is incorrect"), file, -1,
+                           -1);
+    checkTotal = 0;
+}
+
+}  // namespace
+
+BATCHERR KXFIXValidator::parseFIXFile(FIXFieldMap& fieldMap, KXFIXDoc& doc, int64_t& checkTotal) {
+    SeenEntries seen;
+    int32_t fieldPosition = 0;
+    while (doc.peekTag(fieldTag) > 0) {
+        ++fieldPosition;
+        if (const char16_t* finding = headerFinding(fieldPosition, fieldTag)) {
+            addError(KXVAL_OTHER_ERROR, KXWString(finding), sourceName, -1, -1);
+            return BATCH_CHECK_FAILED;
+        }
+        const auto entry = fieldMap.find(fieldTag);
+        if (entry == fieldMap.end()) {
+            KXWString message(u"Failed to match tag=");
+            message += fieldTag;
+            message += u" in schema file";
+            addError(KXVAL_OTHER_ERROR, message, sourceName, -1, -1);
+            return BATCH_CHECK_FAILED;
+        }
+        seen.insert(&*entry);
+        const FIXField& definition = *entry->second;
+        doc.readValue(fieldValue);
+        if (isTag(fieldTag, u"10")) {
+            checkCheckSum(fieldValue, checkTotal, *this, sourceName);
+        } else {
+            if (isTag(fieldTag, u"8")) checkTotal = 0;
+            checkTotal += doc.lastFieldSum();
+        }
+        if (definition.getValue().length() > 0 && !isLike(fieldValue, definition.getValue()))
+            reportFieldFinding(*this, sourceName, definition.getTag(), kFieldMismatch);
+        if (definition.getIsField() == 0)
+            parseGroup(definition.getChildren(), doc, repetitionCount(fieldValue), checkTotal);
+    }
+    reportMissingRequired(fieldMap, seen, *this, sourceName);
+    return BATCH_OK;
+}
