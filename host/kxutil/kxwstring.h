@@ -55,6 +55,18 @@ class KXUTIL_API KXWString {
         return *this;
     }
 
+    // As appendRun, in place of the string's content.
+    template <typename Fill>
+    KXWString& assignRun(int32_t room, Fill fill) {
+        if (room >= capacity_) {
+            length_ = 0;  // nothing to keep across the new storage
+            reserve(room);
+        }
+        length_ = fill(data_);
+        data_[length_] = 0;
+        return *this;
+    }
+
     // Comparisons allocate nothing, so they are inline: the field map compares on every
     // field of every source.
     bool operator==(const KXWString& other) const { return view() == other.view(); }

@@ -69,6 +69,25 @@ int32_t KXFIXDoc::peekTagSlow(KXWString& tag) {
     return tag.length();
 }
 
+KXFIXDoc::Run KXFIXDoc::copyValueAfterEquals(const unsigned char* bytes, int32_t limit,
+                                             unsigned char stop, char16_t* out, Run run) {
+    while (run.taken < limit && bytes[run.taken] == kEquals) {
+        ++run.taken;
+        run.sum += kEquals;
+        const int32_t count =
+            copyUntil(bytes + run.taken, limit - run.taken, stop, out + run.written, run.sum);
+        run.taken += count;
+        run.written += count;
+    }
+    run.stopped = run.taken < limit;
+    return run;
+}
+
+int32_t KXFIXDoc::readFieldSlow(KXWString& tag, KXWString& value) {
+    if (peekTag(tag) > 0) readValue(value);
+    return tag.length();
+}
+
 int32_t KXFIXDoc::readUnpeeked(KXWString& value) {
     int64_t sum = 0;
     const char16_t equals =
@@ -100,7 +119,7 @@ int32_t KXFIXDoc::readRest(KXWString& value, int64_t sum) {
         const int32_t room = std::max(kValueRun - value.length(), value.length());
         Run run;
         value.appendRun(room, [&](char16_t* out) {
-            run = copyRun(bytes, std::min(available, room), separator, out);
+            run = copyValue(bytes, std::min(available, room), separator, out);
             return run.written;
         });
         sum += run.sum;

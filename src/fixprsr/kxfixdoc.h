@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include "kxutil/kxfileproxy.h"
@@ -30,12 +31,11 @@ class KXVFIX_API KXFIXDoc : public KXFileProxy {
     // every field: most fields lie whole in the buffer and are copied from there.
     int32_t peekTag(KXWString& tag) {
         savedPos = tell();
-        tag.clear();
         const unsigned char* bytes = nullptr;
         const int32_t available = std::min(buffered(bytes), kMaxTagLength);
         Run run;
-        tag.appendRun(kMaxTagLength, [&](char16_t* out) {
-            run = copyRun(bytes, available, kEquals, out);
+        tag.assignRun(kMaxTagLength, [&](char16_t* out) {
+            run = copyTag(bytes, available, out);
             return run.written;
         });
         if (!run.stopped) return peekTagSlow(tag);
@@ -44,26 +44,31 @@ class KXVFIX_API KXFIXDoc : public KXFileProxy {
     }
     // Consumes one field and yields its value (every "=" dropped, up to the separator).
     int32_t readValue(KXWString& value) {
-        value.clear();
-        if (!peek_.valid || !peek_.foundEquals || peek_.at != tell()) return readUnpeeked(value);
+        if (!peek_.valid || !peek_.foundEquals || peek_.at != tell()) {
+            value.clear();
+            return readUnpeeked(value);
+        }
         seek(peek_.after, 0);
         const unsigned char* bytes = nullptr;
-        const int32_t available = std::min(buffered(bytes), kValueRun);
-        const auto separator = static_cast<unsigned char>(fieldSeparator);
+        const int32_t available = buffered(bytes);
+        return takeValue(value, bytes, available, 0, peek_.sum);
+    }
+    // A whole field: the same as peekTag and then, when the tag is not empty, readValue;
+    // an empty tag leaves the field unread. For walks that take every field they meet,
+    // without the peek's bookkeeping.
+    int32_t readField(KXWString& tag, KXWString& value) {
+        const unsigned char* bytes = nullptr;
+        const int32_t available = buffered(bytes);
         Run run;
-        value.appendRun(kValueRun, [&](char16_t* out) {
-            run = copyRun(bytes, available, separator, out);
+        tag.assignRun(kMaxTagLength, [&](char16_t* out) {
+            run = copyTag(bytes, std::min(available, kMaxTagLength), out);
             return run.written;
         });
-        if (!run.stopped) {
-            value.clear();
-            return readRest(value, peek_.sum);
-        }
-        skipBuffered(run.taken + 1);
-        lastFieldSum_ = peek_.sum + run.sum + separator;
-        return value.length();
+        if (!run.stopped || run.taken == 0) return readFieldSlow(tag, value);
+        takeValue(value, bytes, available, run.taken + 1, run.sum + kEquals);
+        return tag.length();
     }
-    // Sum of the codes of every character the last readValue consumed.
+    // Sum of the codes of every character the last readValue or readField consumed.
     int64_t lastFieldSum() const { return lastFieldSum_; }
 
   private:
@@ -77,33 +82,69 @@ class KXVFIX_API KXFIXDoc : public KXFileProxy {
         int64_t sum = 0;      // codes of the bytes gone through
         bool stopped = false;
     };
-    // Widens bytes into out up to the first stop, at most limit of them, leaving out
-    // every "=". out has room for limit characters.
-    static Run copyRun(const unsigned char* bytes, int32_t limit, unsigned char stop,
-                       char16_t* out) {
+    // Widens bytes into out up to the first "=", at most limit of them.
+    static Run copyTag(const unsigned char* bytes, int32_t limit, char16_t* out) {
         Run run;
-        const unsigned char* p = bytes;
-        const unsigned char* const end = bytes + limit;
-        char16_t* next = out;
-        int64_t sum = 0;
-        while (p != end) {
-            const unsigned char c = *p;
-            if (c == stop) {
-                run.stopped = true;
-                break;
-            }
-            ++p;
-            sum += c;
-            if (c != kEquals) *next++ = c;
-        }
-        run.taken = static_cast<int32_t>(p - bytes);
-        run.written = static_cast<int32_t>(next - out);
-        run.sum = sum;
+        run.taken = copyUntil(bytes, limit, kEquals, out, run.sum);
+        run.written = run.taken;
+        run.stopped = run.taken < limit;
         return run;
     }
+    // Widens bytes into out up to the first stop, at most limit of them, leaving out
+    // every "=". out has room for limit characters.
+    static Run copyValue(const unsigned char* bytes, int32_t limit, unsigned char stop,
+                         char16_t* out) {
+        Run run;
+        run.taken = copyUntil(bytes, limit, stop, out, run.sum);
+        run.written = run.taken;
+        if (run.taken < limit && bytes[run.taken] == kEquals)
+            return copyValueAfterEquals(bytes, limit, stop, out, run);
+        run.stopped = run.taken < limit;
+        return run;
+    }
+    // copyValue from an "=" on, run holding what was copied before it.
+    static Run copyValueAfterEquals(const unsigned char* bytes, int32_t limit, unsigned char stop,
+                                    char16_t* out, Run run);
+    // Widens bytes into out up to the first stop or "=", at most limit of them, adding
+    // their codes to sum; answers how many. One index serves both sides, and the loop
+    // has one test per end, as it runs for every character of the file.
+    static int32_t copyUntil(const unsigned char* bytes, int32_t limit, unsigned char stop,
+                             char16_t* out, int64_t& sum) {
+        const auto n = static_cast<std::ptrdiff_t>(limit);
+        std::ptrdiff_t i = 0;
+        int64_t total = sum;
+        for (; i != n; ++i) {
+            const unsigned char c = bytes[i];
+            if (c == stop || c == kEquals) break;
+            total += c;
+            out[i] = c;
+        }
+        sum = total;
+        return static_cast<int32_t>(i);
+    }
+    // The value that starts at bytes[start], just past its "=", of the available bytes
+    // still unconsumed; sum holds the codes of the field before it.
+    int32_t takeValue(KXWString& value, const unsigned char* bytes, int32_t available,
+                      int32_t start, int64_t sum) {
+        const auto separator = static_cast<unsigned char>(fieldSeparator);
+        Run run;
+        value.assignRun(kValueRun, [&](char16_t* out) {
+            run = copyValue(bytes + start, std::min(available - start, kValueRun), separator, out);
+            return run.written;
+        });
+        if (!run.stopped) {
+            skipBuffered(start);
+            value.clear();
+            return readRest(value, sum);
+        }
+        skipBuffered(start + run.taken + 1);
+        lastFieldSum_ = sum + run.sum + separator;
+        return value.length();
+    }
     // The cases the inline readers leave: a field across buffers, UTF-16, a tag
-    // without "=", a field that was not peeked at.
+    // without "=" or empty, a field that was not peeked at.
     int32_t peekTagSlow(KXWString& tag);
+    int32_t readFieldSlow(KXWString& tag, KXWString& value);
     int32_t readUnpeeked(KXWString& value);
     // The value from here, just past its "=", to the separator; sum holds the codes
     // consumed so far.

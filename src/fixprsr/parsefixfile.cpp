@@ -45,7 +45,7 @@ void checkCheckSum(const KXWString& value, int64_t& checkTotal, KXValidator& val
 BATCHERR KXFIXValidator::parseFIXFile(FIXFieldMap& fieldMap, KXFIXDoc& doc, int64_t& checkTotal) {
     TagIndex topLevel(fieldMap);
     int32_t fieldPosition = 0;
-    while (doc.peekTag(fieldTag) > 0) {
+    while (doc.readField(fieldTag, fieldValue) > 0) {
         ++fieldPosition;
         if (const char16_t* finding = headerFinding(fieldPosition, fieldTag)) {
             addError(KXVAL_OTHER_ERROR, KXWString(finding), sourceName, -1, -1);
@@ -60,7 +60,6 @@ BATCHERR KXFIXValidator::parseFIXFile(FIXFieldMap& fieldMap, KXFIXDoc& doc, int6
             return BATCH_CHECK_FAILED;
         }
         const FIXField& definition = *entry->second;
-        doc.readValue(fieldValue);
         if (fieldTag.view() == u"10"sv) {
             checkCheckSum(fieldValue, checkTotal, *this, sourceName);
         } else {

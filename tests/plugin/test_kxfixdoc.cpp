@@ -47,14 +47,18 @@ std::u16string peek(KXFIXDoc& doc) {
     return tag.c_str();
 }
 
+int64_t codeSum(const std::string& bytes) {
+    int64_t sum = 0;
+    for (const char c : bytes) sum += static_cast<unsigned char>(c);
+    return sum;
+}
+
 // Reads a value, checking the count and that the sum covers every character consumed.
 std::u16string value(KXFIXDoc& doc, const std::string& consumed) {
     KXWString v(u"stale");
     const int32_t n = doc.readValue(v);
     EXPECT_EQ(n, v.length());
-    int64_t sum = 0;
-    for (const char c : consumed) sum += static_cast<unsigned char>(c);
-    EXPECT_EQ(doc.lastFieldSum(), sum);
+    EXPECT_EQ(doc.lastFieldSum(), codeSum(consumed));
     return v.c_str();
 }
 
@@ -88,6 +92,38 @@ TEST(KXFIXDoc, PeekLeavesThePositionAndReadConsumesTheField) {
     EXPECT_EQ(value(doc, fix("9999=X|")), u"X");
 }
 
+// readField reads as peekTag and then readValue do, field by field; an empty tag leaves
+// its field to readValue.
+TEST(KXFIXDoc, ReadFieldIsPeekThenRead) {
+    const std::string texts[] = {
+        fix("35=D|58=a=b|abc|35=D|=5|9=1|") + "\r\n8=",
+        fix("8=FIX.4.4|==|=|10="),
+        std::string(3000, '7'),
+        fix("58=") + std::string(5000, 'x'),
+    };
+    for (const std::string& text : texts) {
+        TempFile file(text);
+        KXFIXDoc fused;
+        KXFIXDoc stepwise;
+        ASSERT_EQ(fused.openfile(file.c_str(), "rbu", KX_CSET_BYTE), 0);
+        ASSERT_EQ(stepwise.openfile(file.c_str(), "rbu", KX_CSET_BYTE), 0);
+        fused.setBufferSize(1000);
+        stepwise.setBufferSize(1000);
+        for (int field = 0; field < 20; ++field) {
+            KXWString tag;
+            KXWString fusedValue;
+            KXWString stepValue;
+            const int32_t n = fused.readField(tag, fusedValue);
+            EXPECT_EQ(n, stepwise.peekTag(tag));
+            if (n == 0) fused.readValue(fusedValue);  // over a field that begins with "="
+            stepwise.readValue(stepValue);
+            EXPECT_EQ(fusedValue.view(), stepValue.view()) << text << " field " << field;
+            EXPECT_EQ(fused.lastFieldSum(), stepwise.lastFieldSum());
+            EXPECT_EQ(fused.tell(), stepwise.tell());
+        }
+    }
+}
+
 // Long tags and values, "=" inside values, at every way the fields may fall across
 // buffers: each field reads as tag, value without its "=", and the sum of all it took.
 TEST(KXFIXDoc, FieldsReadTheSameWhereverBuffersEnd) {
@@ -108,12 +144,23 @@ TEST(KXFIXDoc, FieldsReadTheSameWhereverBuffersEnd) {
             KXFIXDoc doc;
             ASSERT_EQ(doc.openfile(file.c_str(), "rbu", wide ? KX_CSET_UTF16 : KX_CSET_BYTE), 0);
             doc.setBufferSize(bufferSize);
+            bool fused = false;  // every other field read whole by readField
             for (const auto& [tag, content] : fields) {
                 std::string kept = content;
                 kept.erase(std::remove(kept.begin(), kept.end(), '='), kept.end());
-                EXPECT_EQ(peek(doc), std::u16string(tag.begin(), tag.end()));
-                EXPECT_EQ(value(doc, tag + "=" + content + "\x01"),
-                          std::u16string(kept.begin(), kept.end()))
+                const std::string consumed = tag + "=" + content + "\x01";
+                KXWString readTag;
+                KXWString readValue;
+                if ((fused = !fused)) {
+                    const int32_t n = doc.readField(readTag, readValue);
+                    EXPECT_EQ(n, readTag.length());
+                    EXPECT_EQ(doc.lastFieldSum(), codeSum(consumed));
+                } else {
+                    readTag = peek(doc).c_str();
+                    readValue = value(doc, consumed).c_str();
+                }
+                EXPECT_EQ(readTag.c_str(), std::u16string(tag.begin(), tag.end()));
+                EXPECT_EQ(readValue.c_str(), std::u16string(kept.begin(), kept.end()))
                     << tag << " in buffers of " << bufferSize << (wide ? " wide" : "");
             }
             EXPECT_EQ(peek(doc), u"");
