@@ -7,7 +7,8 @@
 int64_t leadingDecimal(const KXWString& text) {
     const int32_t length = text.length();
     int32_t i = 0;
-    while (i < length && std::iswspace(text[i]) != 0) ++i;
+    const auto isDigit = [&text](int32_t at) { return text[at] >= u'0' && text[at] <= u'9'; };
+    while (i < length && !isDigit(i) && std::iswspace(text[i]) != 0) ++i;
     bool negative = false;
     if (i < length && (text[i] == u'+' || text[i] == u'-')) {
         negative = text[i] == u'-';
@@ -17,10 +18,13 @@ int64_t leadingDecimal(const KXWString& text) {
     // no positive counterpart, is reached without overflow.
     constexpr uint64_t kMax = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
     const uint64_t limit = negative ? kMax + 1 : kMax;
+    // No division per digit: past limit / 10, or at it with a digit beyond the last.
+    const uint64_t tenth = limit / 10;
+    const uint64_t lastDigit = limit % 10;
     uint64_t magnitude = 0;
-    for (; i < length && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+    for (; i < length && isDigit(i); ++i) {
         const uint64_t digit = static_cast<uint64_t>(text[i] - u'0');
-        if (magnitude > (limit - digit) / 10) {
+        if (magnitude > tenth || (magnitude == tenth && digit > lastDigit)) {
             magnitude = limit;
             break;
         }

@@ -1,11 +1,15 @@
 #include "schema/valuepattern.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
+// Any strict order serves the search; bytes compare faster than characters, and
+// alternatives are mostly short and equal in length.
 bool shorterOrLess(std::u16string_view a, std::u16string_view b) {
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
+    if (a.size() != b.size()) return a.size() < b.size();
+    return std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) < 0;
 }
 
 }  // namespace
@@ -32,5 +36,7 @@ void ValuePattern::assign(std::u16string_view pattern) {
 }
 
 bool ValuePattern::matchesOther(std::u16string_view value) const {
-    return std::binary_search(others_.begin(), others_.end(), value, shorterOrLess);
+    const auto found = std::lower_bound(others_.begin(), others_.end(), value, shorterOrLess);
+    return found != others_.end() && found->size() == value.size() &&
+           std::memcmp(found->data(), value.data(), value.size() * sizeof(char16_t)) == 0;
 }
