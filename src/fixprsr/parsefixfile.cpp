@@ -51,15 +51,15 @@ BATCHERR KXFIXValidator::parseFIXFile(FIXFieldMap& fieldMap, KXFIXDoc& doc, int6
             addError(KXVAL_OTHER_ERROR, KXWString(finding), sourceName, -1, -1);
             return BATCH_CHECK_FAILED;
         }
-        const TagIndex::Entry* entry = topLevel.read(fieldTag);
-        if (entry == nullptr) {
+        const FIXField* found = topLevel.read(fieldTag);
+        if (found == nullptr) {
             KXWString message(u"Failed to match tag=");
             message += fieldTag;
             message += u" in schema file";
             addError(KXVAL_OTHER_ERROR, message, sourceName, -1, -1);
             return BATCH_CHECK_FAILED;
         }
-        const FIXField& definition = *entry->second;
+        const FIXField& definition = *found;
         if (fieldTag.view() == u"10"sv) {
             checkCheckSum(fieldValue, checkTotal, *this, sourceName);
         } else {

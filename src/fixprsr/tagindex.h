@@ -11,26 +11,25 @@
 
 class TagIndex {
   public:
-    using Entry = FIXFieldMap::value_type;
-
     explicit TagIndex(const FIXFieldMap& fieldMap);
 
-    // The entry whose key is exactly tag, from now on counted as read; null when there
-    // is none. Inline, as the walk calls it for every top-level field.
-    const Entry* read(const KXWString& tag) {
+    // The definition whose key is exactly tag, from now on counted as read; null when
+    // there is none. Inline, as the walk calls it for every top-level field.
+    const FIXField* read(const KXWString& tag) {
         const int32_t n = canonicalNumber(tag);
         if (n < 0) return readOther(tag);
-        if (n >= static_cast<int32_t>(byNumber_.size()) || byNumber_[n].entry == nullptr)
-            return nullptr;
+        if (n >= indexed_ || byNumber_[n].definition == nullptr) return nullptr;
         byNumber_[n].read = true;
-        return byNumber_[n].entry;
+        return byNumber_[n].definition;
     }
     // Whether the entry whose key is exactly tag was read.
     bool wasRead(const KXWString& tag) const;
 
   private:
+    using Entry = FIXFieldMap::value_type;
+    // The definition itself, not the map's entry: one load less on every field.
     struct Slot {
-        const Entry* entry = nullptr;
+        const FIXField* definition = nullptr;
         bool read = false;
     };
     // Tags beyond this, with a leading zero or with any other character go to the map.
@@ -49,9 +48,10 @@ class TagIndex {
         }
         return n <= kMaxIndexed ? n : -1;
     }
-    const Entry* readOther(const KXWString& tag);
+    const FIXField* readOther(const KXWString& tag);
 
     const FIXFieldMap& fieldMap_;
     std::vector<Slot> byNumber_;
+    int32_t indexed_ = 0;  // byNumber_'s size
     std::unordered_set<const Entry*> otherRead_;
 };
