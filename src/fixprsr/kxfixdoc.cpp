@@ -83,11 +83,6 @@ KXFIXDoc::Run KXFIXDoc::copyValueAfterEquals(const unsigned char* bytes, int32_t
     return run;
 }
 
-int32_t KXFIXDoc::readFieldSlow(KXWString& tag, KXWString& value) {
-    if (peekTag(tag) > 0) readValue(value);
-    return tag.length();
-}
-
 int32_t KXFIXDoc::readUnpeeked(KXWString& value) {
     int64_t sum = 0;
     const char16_t equals =

@@ -55,8 +55,10 @@ class KXVFIX_API KXFIXDoc : public KXFileProxy {
     }
     // A whole field: the same as peekTag and then, when the tag is not empty, readValue;
     // an empty tag leaves the field unread. For walks that take every field they meet,
-    // without the peek's bookkeeping.
-    int32_t readField(KXWString& tag, KXWString& value) {
+    // without the peek's bookkeeping. wantsValue(tag) is asked between tag and value: a
+    // value it does not want is counted in lastFieldSum but need not reach value.
+    template <typename WantsValue>
+    int32_t readField(KXWString& tag, KXWString& value, WantsValue wantsValue) {
         const unsigned char* bytes = nullptr;
         const int32_t available = buffered(bytes);
         Run run;
@@ -64,8 +66,19 @@ class KXVFIX_API KXFIXDoc : public KXFileProxy {
             run = copyTag(bytes, std::min(available, kMaxTagLength), out);
             return run.written;
         });
-        if (!run.stopped || run.taken == 0) return readFieldSlow(tag, value);
-        takeValue(value, bytes, available, run.taken + 1, run.sum + kEquals);
+        if (!run.stopped || run.taken == 0) {
+            if (peekTag(tag) == 0) return 0;
+            wantsValue(tag);
+            readValue(value);
+            return tag.length();
+        }
+        const int32_t start = run.taken + 1;
+        const int64_t sum = run.sum + kEquals;
+        if (wantsValue(tag)) {
+            takeValue(value, bytes, available, start, sum);
+        } else {
+            skipValue(value, bytes, available, start, sum);
+        }
         return tag.length();
     }
     // Sum of the codes of every character the last readValue or readField consumed.
@@ -141,10 +154,24 @@ class KXVFIX_API KXFIXDoc : public KXFileProxy {
         lastFieldSum_ = sum + run.sum + separator;
         return value.length();
     }
+    // As takeValue, but a value that lies whole in the buffer is only counted.
+    void skipValue(KXWString& value, const unsigned char* bytes, int32_t available, int32_t start,
+                   int64_t sum) {
+        const auto separator = static_cast<unsigned char>(fieldSeparator);
+        const unsigned char* p = bytes + start;
+        const unsigned char* const end = bytes + available;
+        int64_t total = sum;
+        while (p != end && *p != separator) total += *p++;
+        if (p == end) {
+            takeValue(value, bytes, available, start, sum);
+            return;
+        }
+        skipBuffered(static_cast<int32_t>(p - bytes) + 1);
+        lastFieldSum_ = total + separator;
+    }
     // The cases the inline readers leave: a field across buffers, UTF-16, a tag
     // without "=" or empty, a field that was not peeked at.
     int32_t peekTagSlow(KXWString& tag);
-    int32_t readFieldSlow(KXWString& tag, KXWString& value);
     int32_t readUnpeeked(KXWString& value);
     // The value from here, just past its "=", to the separator; sum holds the codes
     // consumed so far.

@@ -45,32 +45,41 @@ void checkCheckSum(const KXWString& value, int64_t& checkTotal, KXValidator& val
 BATCHERR KXFIXValidator::parseFIXFile(FIXFieldMap& fieldMap, KXFIXDoc& doc, int64_t& checkTotal) {
     TagIndex topLevel(fieldMap);
     int32_t fieldPosition = 0;
-    while (doc.readField(fieldTag, fieldValue) > 0) {
-        ++fieldPosition;
-        if (const char16_t* finding = headerFinding(fieldPosition, fieldTag)) {
-            addError(KXVAL_OTHER_ERROR, KXWString(finding), sourceName, -1, -1);
+    const char16_t* headerMissing = nullptr;
+    const FIXField* definition = nullptr;
+    // The tag is checked and looked up before its value is read: most values are looked
+    // at by no check, and those are only counted.
+    const auto wantsValue = [&](const KXWString& tag) {
+        headerMissing = headerFinding(++fieldPosition, tag);
+        if (headerMissing != nullptr) return false;
+        definition = topLevel.read(tag);
+        return definition != nullptr &&
+               (tag.view() == u"10"sv || definition->getValue().length() > 0 ||
+                definition->getIsField() == 0);
+    };
+    while (doc.readField(fieldTag, fieldValue, wantsValue) > 0) {
+        if (headerMissing != nullptr) {
+            addError(KXVAL_OTHER_ERROR, KXWString(headerMissing), sourceName, -1, -1);
             return BATCH_CHECK_FAILED;
         }
-        const FIXField* found = topLevel.read(fieldTag);
-        if (found == nullptr) {
+        if (definition == nullptr) {
             KXWString message(u"Failed to match tag=");
             message += fieldTag;
             message += u" in schema file";
             addError(KXVAL_OTHER_ERROR, message, sourceName, -1, -1);
             return BATCH_CHECK_FAILED;
         }
-        const FIXField& definition = *found;
         if (fieldTag.view() == u"10"sv) {
             checkCheckSum(fieldValue, checkTotal, *this, sourceName);
         } else {
             if (fieldTag.view() == u"8"sv) checkTotal = 0;
             checkTotal += doc.lastFieldSum();
         }
-        if (definition.getValue().length() > 0 &&
-            !definition.getPattern().matches(fieldValue.view()))
-            reportFieldFinding(*this, sourceName, definition.getTag(), kFieldMismatch);
-        if (definition.getIsField() == 0)
-            parseGroup(definition.getChildren(), doc, repetitionCount(fieldValue), checkTotal);
+        if (definition->getValue().length() > 0 &&
+            !definition->getPattern().matches(fieldValue.view()))
+            reportFieldFinding(*this, sourceName, definition->getTag(), kFieldMismatch);
+        if (definition->getIsField() == 0)
+            parseGroup(definition->getChildren(), doc, repetitionCount(fieldValue), checkTotal);
     }
     reportMissingRequired(fieldMap, topLevel, *this, sourceName);
     return BATCH_OK;

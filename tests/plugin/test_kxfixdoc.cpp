@@ -92,8 +92,9 @@ TEST(KXFIXDoc, PeekLeavesThePositionAndReadConsumesTheField) {
     EXPECT_EQ(value(doc, fix("9999=X|")), u"X");
 }
 
-// readField reads as peekTag and then readValue do, field by field; an empty tag leaves
-// its field to readValue.
+// readField reads as peekTag and then readValue do, field by field, asking about each
+// tag before its value; an empty tag leaves its field to readValue. A value not wanted
+// is still consumed and counted.
 TEST(KXFIXDoc, ReadFieldIsPeekThenRead) {
     const std::string texts[] = {
         fix("35=D|58=a=b|abc|35=D|=5|9=1|") + "\r\n8=",
@@ -101,25 +102,40 @@ TEST(KXFIXDoc, ReadFieldIsPeekThenRead) {
         std::string(3000, '7'),
         fix("58=") + std::string(5000, 'x'),
     };
-    for (const std::string& text : texts) {
-        TempFile file(text);
-        KXFIXDoc fused;
-        KXFIXDoc stepwise;
-        ASSERT_EQ(fused.openfile(file.c_str(), "rbu", KX_CSET_BYTE), 0);
-        ASSERT_EQ(stepwise.openfile(file.c_str(), "rbu", KX_CSET_BYTE), 0);
-        fused.setBufferSize(1000);
-        stepwise.setBufferSize(1000);
-        for (int field = 0; field < 20; ++field) {
-            KXWString tag;
-            KXWString fusedValue;
-            KXWString stepValue;
-            const int32_t n = fused.readField(tag, fusedValue);
-            EXPECT_EQ(n, stepwise.peekTag(tag));
-            if (n == 0) fused.readValue(fusedValue);  // over a field that begins with "="
-            stepwise.readValue(stepValue);
-            EXPECT_EQ(fusedValue.view(), stepValue.view()) << text << " field " << field;
-            EXPECT_EQ(fused.lastFieldSum(), stepwise.lastFieldSum());
-            EXPECT_EQ(fused.tell(), stepwise.tell());
+    for (const bool wanted : {true, false}) {
+        for (const int32_t bufferSize : {16, 1000}) {
+            for (const std::string& text : texts) {
+                TempFile file(text);
+                KXFIXDoc fused;
+                KXFIXDoc stepwise;
+                ASSERT_EQ(fused.openfile(file.c_str(), "rbu", KX_CSET_BYTE), 0);
+                ASSERT_EQ(stepwise.openfile(file.c_str(), "rbu", KX_CSET_BYTE), 0);
+                fused.setBufferSize(bufferSize);
+                stepwise.setBufferSize(bufferSize);
+                for (int field = 0; field < 20; ++field) {
+                    KXWString fusedTag;
+                    KXWString stepTag;
+                    KXWString fusedValue;
+                    KXWString stepValue;
+                    std::u16string asked = u"not asked";
+                    const int32_t n =
+                        fused.readField(fusedTag, fusedValue, [&](const KXWString& tag) {
+                            asked = tag.c_str();
+                            return wanted;
+                        });
+                    EXPECT_EQ(n, stepwise.peekTag(stepTag));
+                    EXPECT_EQ(fusedTag.view(), stepTag.view());
+                    EXPECT_EQ(asked, n > 0 ? stepTag.c_str() : u"not asked");
+                    if (n == 0) fused.readValue(fusedValue);  // a field that begins with "="
+                    stepwise.readValue(stepValue);
+                    if (wanted || n == 0) {
+                        EXPECT_EQ(fusedValue.view(), stepValue.view());
+                    }
+                    EXPECT_EQ(fused.lastFieldSum(), stepwise.lastFieldSum())
+                        << text << " field " << field << " in buffers of " << bufferSize;
+                    EXPECT_EQ(fused.tell(), stepwise.tell());
+                }
+            }
         }
     }
 }
@@ -152,7 +168,8 @@ TEST(KXFIXDoc, FieldsReadTheSameWhereverBuffersEnd) {
                 KXWString readTag;
                 KXWString readValue;
                 if ((fused = !fused)) {
-                    const int32_t n = doc.readField(readTag, readValue);
+                    const int32_t n =
+                        doc.readField(readTag, readValue, [](const KXWString&) { return true; });
                     EXPECT_EQ(n, readTag.length());
                     EXPECT_EQ(doc.lastFieldSum(), codeSum(consumed));
                 } else {
