@@ -23,7 +23,7 @@ const char16_t* headerFinding(int32_t fieldPosition, const KXWString& tag) {
     };
     if (fieldPosition < 1 || fieldPosition > 3) return nullptr;
     const HeaderField& expected = kHeader[fieldPosition - 1];
-    return tag.view() == expected.tag ? nullptr : expected.finding;
+    return sameText(tag.view(), expected.tag) ? nullptr : expected.finding;
 }
 
 // The total covers one message, from its BeginString to the separator before its
@@ -54,7 +54,7 @@ BATCHERR KXFIXValidator::parseFIXFile(FIXFieldMap& fieldMap, KXFIXDoc& doc, int6
         if (headerMissing != nullptr) return false;
         definition = topLevel.read(tag);
         return definition != nullptr &&
-               (tag.view() == u"10"sv || definition->getValue().length() > 0 ||
+               (sameText(tag.view(), u"10"sv) || definition->getValue().length() > 0 ||
                 definition->getIsField() == 0);
     };
     while (doc.readField(fieldTag, fieldValue, wantsValue) > 0) {
@@ -69,10 +69,10 @@ BATCHERR KXFIXValidator::parseFIXFile(FIXFieldMap& fieldMap, KXFIXDoc& doc, int6
             addError(KXVAL_OTHER_ERROR, message, sourceName, -1, -1);
             return BATCH_CHECK_FAILED;
         }
-        if (fieldTag.view() == u"10"sv) {
+        if (sameText(fieldTag.view(), u"10"sv)) {
             checkCheckSum(fieldValue, checkTotal, *this, sourceName);
         } else {
-            if (fieldTag.view() == u"8"sv) checkTotal = 0;
+            if (sameText(fieldTag.view(), u"8"sv)) checkTotal = 0;
             checkTotal += doc.lastFieldSum();
         }
         if (definition->getValue().length() > 0 &&
