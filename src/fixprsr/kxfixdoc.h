@@ -119,8 +119,8 @@ class KXVFIX_API KXFIXDoc : public KXFileProxy {
     static Run copyValueAfterEquals(const unsigned char* bytes, int32_t limit, unsigned char stop,
                                     char16_t* out, Run run);
     // Widens bytes into out up to the first stop or "=", at most limit of them, adding
-    // their codes to sum; answers how many. One index serves both sides, and the loop
-    // has one test per end, as it runs for every character of the file.
+    // their codes to sum; answers how many. One index walks input and output alike: the
+    // loop runs for every character of the file.
     static int32_t copyUntil(const unsigned char* bytes, int32_t limit, unsigned char stop,
                              char16_t* out, int64_t& sum) {
         const auto n = static_cast<std::ptrdiff_t>(limit);

@@ -52,6 +52,6 @@ class TagIndex {
 
     const FIXFieldMap& fieldMap_;
     std::vector<Slot> byNumber_;
-    int32_t indexed_ = 0;  // byNumber_'s size
+    int32_t indexed_ = 0;  // byNumber_'s size, as an int: compared on every field
     std::unordered_set<const Entry*> otherRead_;
 };
