@@ -3,6 +3,8 @@
 #include <cstring>
 #include <vector>
 
+#include "kxutil/kxbytesource.h"
+
 struct KXValidator::Errors {
     std::vector<KXValError> list;
 };
@@ -101,7 +103,8 @@ const KXOptionDef* const* KXValidator::GetOptionDefs() const {
 
 void KXValidator::addError(KXVALERROR kind, const KXWString& message, const KXWString& file,
                            int32_t line, int32_t column) {
-    errors_->list.push_back(KXValError{kind, message, file, line, column});
+    errors_->list.push_back(
+        KXValError{kind, message, file, line, column, KXSources::readerPosition(file.c_str())});
 }
 
 int32_t KXValidator::errorCount() const {

@@ -22,6 +22,9 @@ struct KXValError {
     KXWString file;
     int32_t line;
     int32_t column;
+    // Where the reader of a published source named `file` stood when the error was added
+    // (KXSources::readerPosition); -1 for any other file.
+    int64_t position;
 };
 
 class KXAPI_API KXValidator {

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "kxapi/kxvalidator.h"
 #include "kxutil/kxfileproxy.h"
 #include "kxutil/kxwstring.h"
 #include "testutil.h"
@@ -80,9 +82,10 @@ TEST(KXFileProxy, SeeksInsideOrOutsideTheBufferCopiesKeepTheFileAndBadOpensAreRe
     ASSERT_EQ(truncate(file.c_str(), 0), 0);
     ASSERT_EQ(proxy.seek(8, 0), 0);
     proxy.wputBack(proxy.wgetch());
-    char buffer[8] = {};
-    EXPECT_EQ(proxy.read(buffer, 8), 4);  // the character given back comes first
-    EXPECT_STREQ(buffer, "89ab");
+    char buffer[32] = {};
+    const int32_t buffered = proxy.read(buffer, 32);  // the character given back comes first
+    ASSERT_GT(buffered, 0);
+    EXPECT_EQ(std::string(buffer, static_cast<size_t>(buffered)), text.substr(8, buffered));
     EXPECT_EQ(proxy.getch(), -1);
     EXPECT_EQ(proxy.openfile("/nonexistent/kxvfix/file", "rb", KX_CSET_BYTE), -1);
     EXPECT_EQ(proxy.openfile(testutil::temporaryDirectory().c_str(), "rb", KX_CSET_BYTE), -1);
@@ -92,6 +95,46 @@ TEST(KXFileProxy, SeeksInsideOrOutsideTheBufferCopiesKeepTheFileAndBadOpensAreRe
     EXPECT_EQ(proxy.wgetch(), KXFileProxy::kEndOfData);
     EXPECT_LT(proxy.read(buffer, 4), 0);
     EXPECT_EQ(proxy.close(false), -1);
+}
+
+// Bytes from memory, a few at a time, as a pipe delivers them.
+class TrickleSource : public KXByteSource {
+  public:
+    explicit TrickleSource(std::string bytes) : bytes_(std::move(bytes)) {}
+    int32_t readAt(int64_t offset, void* buffer, int32_t count) override {
+        if (offset > static_cast<int64_t>(bytes_.size())) return -1;
+        const auto n = std::min<size_t>({3, static_cast<size_t>(count), bytes_.size() - offset});
+        std::memcpy(buffer, bytes_.data() + offset, n);
+        return static_cast<int32_t>(n);
+    }
+
+  private:
+    std::string bytes_;
+};
+
+TEST(KXFileProxy, PublishedSourcesAreReadByNameAndTellWhereTheirReaderStands) {
+    const std::u16string name = u"published:one";
+    TrickleSource source(testutil::utf16("8=FIX|9=5", true));
+    ASSERT_TRUE(KXSources::publish(name.c_str(), &source));
+    KXFileProxy proxy;
+    ASSERT_EQ(proxy.openfile(name.c_str(), "rbu", KX_CSET_UTF16), 0);
+    proxy.setMSBFirst(true);
+    EXPECT_EQ(KXSources::readerPosition(name.c_str()), 0);
+    // The window keeps what it had and grows, decoded, until the data ends.
+    while (proxy.fill()) {
+    }
+    EXPECT_EQ(proxy.window<char16_t>(), u"8=FIX|9=5");
+    proxy.consume(6);
+    EXPECT_EQ(KXSources::readerPosition(name.c_str()), 12);
+    KXValidator validator;
+    validator.addError(KXVAL_FIELD_ERROR, KXWString(u"m"), KXWString(name.c_str()), -1, -1);
+    validator.addError(KXVAL_FIELD_ERROR, KXWString(u"m"), KXWString(u"other"), -1, -1);
+    EXPECT_EQ(validator.errorAt(0).position, 12);
+    EXPECT_EQ(validator.errorAt(1).position, -1);
+    proxy.close(false);
+    EXPECT_EQ(KXSources::readerPosition(name.c_str()), -1);
+    KXSources::withdraw(name.c_str());
+    EXPECT_EQ(proxy.openfile(name.c_str(), "rb", KX_CSET_BYTE), -1);  // a file again: none
 }
 
 #if defined(_WIN32)

@@ -1,0 +1,35 @@
+// Where a file proxy's bytes come from, and the sources a host presents by name: a proxy
+// asked to open a published name reads that source instead of a file, so that a host can
+// hand a reader part of a file, a decompressed stream or standard input without copying
+// it to disk.
+#pragma once
+
+#include <cstdint>
+
+#include "kxexport.h"
+
+class KXUTIL_API KXByteSource {
+  public:
+    KXByteSource() = default;
+    KXByteSource(const KXByteSource&) = delete;
+    KXByteSource& operator=(const KXByteSource&) = delete;
+    virtual ~KXByteSource();
+
+    // Up to count bytes from offset into buffer: how many were read, 0 at the end of the
+    // data, -1 when reading failed. A source that reads only forward fails every offset
+    // but the one after its last read.
+    virtual int32_t readAt(int64_t offset, void* buffer, int32_t count) = 0;
+};
+
+namespace KXSources {
+
+// From now on, opening `name` (UTF-16, exactly as published) reads `source`. The host
+// keeps the source alive until it withdraws it, and withdraws it only when no proxy has
+// it open. A name published again replaces the earlier source. False when out of memory.
+KXUTIL_API bool publish(const char16_t* name, KXByteSource* source);
+KXUTIL_API void withdraw(const char16_t* name);
+// The read position (tell) of the proxy that has `name` open; -1 when the name is not
+// published or no proxy reads it. A host asks this while a reader reports on the source.
+KXUTIL_API int64_t readerPosition(const char16_t* name);
+
+}  // namespace KXSources
