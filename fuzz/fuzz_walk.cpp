@@ -2,18 +2,9 @@
 // reads the source as UTF-16; the rest is the source.
 #include <memory>
 
-#include "fix/kxfixvalidator.h"
+#include "fixprsr/walker.h"
 #include "fuzzutil.h"
 #include "schema/loadschema.h"
-
-struct KXFIXValidatorAccess {
-    static void walk(FIXFieldMap& map, KXFIXDoc& doc) {
-        KXFIXValidator validator;
-        validator.sourceName = u"source.fix";
-        int64_t checkTotal = 0;
-        validator.parseFIXFile(map, doc, checkTotal);
-    }
-};
 
 namespace {
 
@@ -29,6 +20,7 @@ constexpr char kNested[] =
     "</Transaction></Spec>";
 
 std::unique_ptr<FIXKXSchemaSpec> schemas[2];
+std::unique_ptr<SchemaIndex> indexes[2];
 
 }  // namespace
 
@@ -41,6 +33,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     for (int i = 0; i < 2; ++i) {
         schemas[i] = std::make_unique<FIXKXSchemaSpec>();
         if (!loadSchema(*schemas[i], paths[i])) std::abort();
+        indexes[i] = std::make_unique<SchemaIndex>(schemas[i]->getFieldMap());
     }
     return 0;
 }
@@ -52,6 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (doc.openfile(file.write(data + 1, size - 1), "rbu",
                      (data[0] & 2) != 0 ? KX_CSET_UTF16 : KX_CSET_BYTE) != 0)
         std::abort();
-    if (doc.isFIXFile()) KXFIXValidatorAccess::walk(schemas[data[0] & 1]->getFieldMap(), doc);
+    if (!doc.isFIXFile()) return 0;
+    KXValidator findings;
+    const KXWString name(u"source.fix");
+    FIXWalker walker;
+    int64_t checkTotal = 0;
+    walker.walkFile(doc, *indexes[data[0] & 1], {findings, name}, checkTotal);
     return 0;
 }
