@@ -37,7 +37,8 @@ dev=$dir/kxvfix-dev_${version}_$(dpkg --print-architecture).deb
 # deb, expected files (one a line)
 check_files() {
   dpkg-deb -c "$1" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | sort >"$dir/files"
-  echo "$2" | sort | diff -u - "$dir/files" >&2 || fail "$(basename "$1"): files differ (-expected +packaged)"
+  echo "$2" | sort | diff -u - "$dir/files" >&2 ||
+    fail "$(basename "$1"): files differ (-expected +packaged)"
 }
 check_files "$runtime" "usr/bin/kxvalidate
 usr/lib/$ma/libkxapi.so

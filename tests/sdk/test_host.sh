@@ -18,8 +18,9 @@ if [ $# -gt 2 ]; then
   cmake --install "$3" --prefix "$prefix" >"$work/install.log"
 fi
 
-cmake -S "$host" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" ${CXX:+-DCMAKE_CXX_COMPILER="$CXX"} \
-  -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >"$work/cmake.log" || { cat "$work/cmake.log"; exit 1; }
+cmake -S "$host" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" \
+  ${CXX:+-DCMAKE_CXX_COMPILER="$CXX"} -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >"$work/cmake.log" ||
+  { cat "$work/cmake.log"; exit 1; }
 cmake --build "$work/cmake"
 
 # The commands examples/host/README.md gives for a build without CMake.
