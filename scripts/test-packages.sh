@@ -48,7 +48,7 @@ usr/share/bash-completion/completions/kxvalidate
 usr/share/kxvfix/schemas/FIX42.xml
 usr/share/kxvfix/schemas/FIX44.xml
 usr/share/man/man1/kxvalidate.1.gz"
-check_files "$dev" "$(cd host && find . -name '*.h' | sed 's|^\./|usr/include/kxvfix/|')
+check_files "$dev" "$(cd host && find . -path ./kxutil/internal -prune -o -name '*.h' -print | sed 's|^\./|usr/include/kxvfix/|')
 usr/lib/$ma/cmake/kxvfix/kxvfix-targets-release.cmake
 usr/lib/$ma/cmake/kxvfix/kxvfix-targets.cmake
 usr/lib/$ma/cmake/kxvfix/kxvfixConfig.cmake

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "kxutil/filesource.h"
-#include "kxutil/sourceregistry.h"
+#include "kxutil/internal/filesource.h"
+#include "kxutil/internal/sourceregistry.h"
 
 namespace {
 

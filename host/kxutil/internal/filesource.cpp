@@ -1,4 +1,4 @@
-#include "kxutil/filesource.h"
+#include "kxutil/internal/filesource.h"
 
 #include <cerrno>
 #include <new>

@@ -4,7 +4,7 @@
 
 #include <climits>
 
-#include "kxutil/utf.h"
+#include "kxutil/internal/utf.h"
 
 namespace kxutil {
 

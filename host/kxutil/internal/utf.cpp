@@ -1,4 +1,4 @@
-#include "kxutil/utf.h"
+#include "kxutil/internal/utf.h"
 
 #include <cstdint>
 
