@@ -33,12 +33,13 @@ bool hashFile(const KXWString& path, uint64_t& hash) {
     return true;
 }
 
-// Whether the file is still the one its content was known from at `since`; a file found
-// alike by reading it is known from the start of that reading on.
-bool unchanged(const ReadFile& file, int64_t& since) {
+}  // namespace
+
+bool stillAsRead(const ReadFile& file, int64_t& since) {
     KXFileStat stat;
-    if (!KXStatFile(file.path.c_str(), stat) || stat != file.stat) return false;
-    if (std::max(stat.modified, stat.changed) < since - kTimePrecision) return true;
+    if (!KXStatFile(file.path.c_str(), stat)) return false;
+    const StatVerdict verdict = judgeStat(file.stat, stat, since);
+    if (verdict != StatVerdict::Unsure) return verdict == StatVerdict::Unchanged;
     const int64_t reading = now();
     uint64_t hash = 0;
     if (!hashFile(file.path, hash) || hash != file.hash) return false;
@@ -46,7 +47,12 @@ bool unchanged(const ReadFile& file, int64_t& since) {
     return true;
 }
 
-}  // namespace
+StatVerdict judgeStat(const KXFileStat& recorded, const KXFileStat& now, int64_t knownSince) {
+    if (now != recorded) return StatVerdict::Changed;
+    if (std::max(now.modified, now.changed) < knownSince - kTimePrecision)
+        return StatVerdict::Unchanged;
+    return StatVerdict::Unsure;
+}
 
 const SchemaIndex* SchemaCache::load(const KXWString& path) {
     if (last_ != nullptr && last_->path == path && stillCurrent()) {
@@ -59,6 +65,7 @@ const SchemaIndex* SchemaCache::load(const KXWString& path) {
 }
 
 std::unique_ptr<SchemaCache::Loaded> SchemaCache::loadAfresh(const KXWString& path) {
+    ++parses_;
     auto loaded = std::make_unique<Loaded>();
     loaded->path = path;
     const int64_t startedAt = now();
@@ -78,6 +85,6 @@ bool SchemaCache::stillCurrent() {
     if (!last_->reusable) return false;
     const std::vector<ReadFile>& files = last_->handler.getReadFiles().files;
     for (size_t i = 0; i < files.size(); ++i)
-        if (!unchanged(files[i], last_->knownSince[i])) return false;
+        if (!stillAsRead(files[i], last_->knownSince[i])) return false;
     return true;
 }

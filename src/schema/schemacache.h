@@ -11,9 +11,19 @@
 #include <memory>
 #include <vector>
 
+#include "kxutil/kxfilestat.h"
 #include "kxutil/kxwstring.h"
 #include "schema/fixkxschemaspec.h"
 #include "schema/schemaindex.h"
+
+// What a file's stat tells of it against the stat recorded when its content was known
+// (knownSince, in nanoseconds since 1970): a file that looks the same may still have
+// changed when its times lie within the file systems' coarsest precision of that moment.
+enum class StatVerdict { Changed, Unchanged, Unsure };
+StatVerdict judgeStat(const KXFileStat& recorded, const KXFileStat& now, int64_t knownSince);
+// Whether the file is still as it was read, reading it again when its stat is unsure; a
+// file found alike that way is known from then on, and knownSince moves there.
+bool stillAsRead(const ReadFile& file, int64_t& knownSince);
 
 class SchemaCache {
   public:
@@ -29,6 +39,8 @@ class SchemaCache {
     // either way. Null when it did not load.
     const SchemaIndex* load(const KXWString& path);
     void clear() { last_.reset(); }
+    // How many times a schema was parsed, for measurements and tests.
+    uint32_t parses() const { return parses_; }
 
   private:
     struct Loaded {
@@ -40,8 +52,9 @@ class SchemaCache {
         std::vector<int64_t> knownSince;
         bool reusable = false;
     };
-    static std::unique_ptr<Loaded> loadAfresh(const KXWString& path);
+    std::unique_ptr<Loaded> loadAfresh(const KXWString& path);
     bool stillCurrent();
 
     std::unique_ptr<Loaded> last_;
+    uint32_t parses_ = 0;
 };
