@@ -10,7 +10,7 @@ namespace {
 template <typename Char>
 bool shorterOrLess(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
     if (a.size() != b.size()) return a.size() < b.size();
-    return std::memcmp(a.data(), b.data(), a.size() * sizeof(Char)) < 0;
+    return !a.empty() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Char)) < 0;
 }
 
 template <typename Text, typename Char>

@@ -41,8 +41,9 @@ TEST(SchemaCache, KeepsAModelOnlyWhileEveryFileItWasMadeOfIsUnchanged) {
     const std::string dtdName = dtd.substr(dtd.find_last_of("/\\") + 1);
     const auto schemaText = [&](char type) {
         // The attribute declared twice draws a warning, which every call writes again.
-        return "<!DOCTYPE S SYSTEM '" + dtdName + "'><S><Transaction><Field><Tag>35</Tag><Value>" +
-               type + "|&more;</Value></Field></Transaction></S>";
+        return "<!DOCTYPE S [<!ENTITY % d SYSTEM '" + dtdName +
+               "'> %d;]><S><Transaction><Field><Tag>35</Tag><Value>" + type +
+               "|&more;</Value></Field></Transaction></S>";
     };
     const std::string warn = "<!ATTLIST S a CDATA #IMPLIED><!ATTLIST S a CDATA #IMPLIED>";
     const struct {
