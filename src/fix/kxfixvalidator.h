@@ -24,10 +24,11 @@ class KXVFIX_API KXFIXValidator : public KXValidator {
     int OptionDefCount() const override;
     const KXOptionDef* const* GetOptionDefs() const override;
 
-    void SchemaFile(const char16_t* path) { schemaFile = path; }
-    const char16_t* SchemaFile() const { return schemaFile.c_str(); }
-    void Unicode(bool on) { unicode = on; }
-    bool Unicode() const { return unicode; }
+    // Out of line, as every member, so that the library exports them all.
+    void SchemaFile(const char16_t* path);
+    const char16_t* SchemaFile() const;
+    void Unicode(bool on);
+    bool Unicode() const;
 
   private:
     // The checks, carried out by the walker.
@@ -37,7 +38,7 @@ class KXVFIX_API KXFIXValidator : public KXValidator {
     bool isLike(const KXWString& value, const KXWString& pattern);
 
     BATCHERR validateSource(const KXConnTarget& target);
-    FIXWalker::Findings findings() { return {*this, sourceName}; }
+    FIXWalker::Findings findings();
 
     // Kept from one source to the next, so that a walk allocates nothing and a schema is
     // read only when it changed.

@@ -44,7 +44,7 @@ class FIXKXSchemaSpec : public xercesc::HandlerBase {
     // Writes again every diagnostic the load wrote, in order.
     void writeDiagnostics() const;
     // The files the load read.
-    const ReadFiles& getReadFiles() const { return readFiles; }
+    const FileReads& getReadFiles() const { return readFiles; }
 
   private:
     friend bool loadSchema(FIXKXSchemaSpec& handler, const char* path);
@@ -92,5 +92,5 @@ class FIXKXSchemaSpec : public xercesc::HandlerBase {
     FIXFieldMap fieldMap;
     const xercesc::Locator* locator = nullptr;
     std::vector<Diagnostic> diagnostics;
-    ReadFiles readFiles;
+    FileReads readFiles;
 };

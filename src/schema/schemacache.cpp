@@ -24,7 +24,7 @@ int64_t now() {
 bool hashFile(const KXWString& path, uint64_t& hash) {
     KXFileProxy file;
     if (file.openfile(path.c_str(), "rb", KX_CSET_BYTE) != 0) return false;
-    hash = ReadFile::kEmptyHash;
+    hash = FileRead::kEmptyHash;
     while (file.fill()) {
         const std::string_view bytes = file.window<char>();
         hash = hashBytes(hash, bytes.data(), bytes.size());
@@ -35,7 +35,7 @@ bool hashFile(const KXWString& path, uint64_t& hash) {
 
 }  // namespace
 
-bool stillAsRead(const ReadFile& file, int64_t& since) {
+bool stillAsRead(const FileRead& file, int64_t& since) {
     KXFileStat stat;
     if (!KXStatFile(file.path.c_str(), stat)) return false;
     const StatVerdict verdict = judgeStat(file.stat, stat, since);
@@ -73,17 +73,17 @@ std::unique_ptr<SchemaCache::Loaded> SchemaCache::loadAfresh(const KXWString& pa
     narrow.Assign(path.c_str(), KX_CSET_DEFAULT, -1);
     if (loadSchema(loaded->handler, narrow.c_str()))
         loaded->index = std::make_unique<SchemaIndex>(loaded->handler.getFieldMap());
-    const ReadFiles& read = loaded->handler.getReadFiles();
+    const FileReads& read = loaded->handler.getReadFiles();
     loaded->reusable = !read.untracked && !read.files.empty() &&
                        std::all_of(read.files.begin(), read.files.end(),
-                                   [](const ReadFile& f) { return f.stable; });
+                                   [](const FileRead& f) { return f.stable; });
     loaded->knownSince.assign(read.files.size(), startedAt);
     return loaded;
 }
 
 bool SchemaCache::stillCurrent() {
     if (!last_->reusable) return false;
-    const std::vector<ReadFile>& files = last_->handler.getReadFiles().files;
+    const std::vector<FileRead>& files = last_->handler.getReadFiles().files;
     for (size_t i = 0; i < files.size(); ++i)
         if (!stillAsRead(files[i], last_->knownSince[i])) return false;
     return true;

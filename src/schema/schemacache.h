@@ -23,7 +23,7 @@ enum class StatVerdict { Changed, Unchanged, Unsure };
 StatVerdict judgeStat(const KXFileStat& recorded, const KXFileStat& now, int64_t knownSince);
 // Whether the file is still as it was read, reading it again when its stat is unsure; a
 // file found alike that way is known from then on, and knownSince moves there.
-bool stillAsRead(const ReadFile& file, int64_t& knownSince);
+bool stillAsRead(const FileRead& file, int64_t& knownSince);
 
 class SchemaCache {
   public:

@@ -4,7 +4,7 @@
 
 #include "xmlisrc/fpinputstream.h"
 
-FPInputSource::FPInputSource(const KXWString& name, ReadFiles* readFiles)
+FPInputSource::FPInputSource(const KXWString& name, FileReads* readFiles)
     : xercesc::InputSource(xercesc::XMLPlatformUtils::fgMemoryManager),
       fileName(name),
       record(readFiles) {

@@ -10,7 +10,7 @@ class FPInputSource : public xercesc::InputSource {
   public:
     // The file name is also the source's system id. When record is given, the stream
     // adds the file to it as it reads.
-    explicit FPInputSource(const KXWString& fileName, ReadFiles* record = nullptr);
+    explicit FPInputSource(const KXWString& fileName, FileReads* record = nullptr);
     ~FPInputSource() override;
 
     // Null when the file cannot be opened; the caller owns the stream.
@@ -19,5 +19,5 @@ class FPInputSource : public xercesc::InputSource {
   private:
     KXWString fileName;
     bool designMode = false;
-    ReadFiles* record;
+    FileReads* record;
 };

@@ -5,9 +5,9 @@
 
 #include "kxutil/kxstring.h"
 
-FPInputStream::FPInputStream(const KXWString& fileName, bool designMode, ReadFiles* readFiles)
+FPInputStream::FPInputStream(const KXWString& fileName, bool designMode, FileReads* readFiles)
     : record(readFiles) {
-    ReadFile file;
+    FileRead file;
     file.path = fileName;
     // Found before it is opened, so that a change during the read shows afterwards.
     const bool found = KXStatFile(fileName.c_str(), file.stat);
@@ -27,7 +27,7 @@ FPInputStream::FPInputStream(const KXWString& fileName, bool designMode, ReadFil
 FPInputStream::~FPInputStream() {
     proxy.close(false);
     if (record == nullptr) return;
-    ReadFile& file = record->files[recordIndex];
+    FileRead& file = record->files[recordIndex];
     KXFileStat after;
     file.stable = ended && KXStatFile(file.path.c_str(), after) && after == file.stat;
 }

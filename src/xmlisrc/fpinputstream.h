@@ -11,7 +11,7 @@ class FPInputStream : public xercesc::BinInputStream {
   public:
     // Opens the file; isOpen() tells whether that worked. With a record, the file is
     // entered in it, and what the stream reads is hashed there.
-    FPInputStream(const KXWString& fileName, bool designMode, ReadFiles* record = nullptr);
+    FPInputStream(const KXWString& fileName, bool designMode, FileReads* record = nullptr);
     ~FPInputStream() override;
 
     bool isOpen() const { return proxy.isOpen(); }
@@ -24,7 +24,7 @@ class FPInputStream : public xercesc::BinInputStream {
   private:
     KXFileProxy proxy;
     uint32_t bytesDelivered = 0;
-    ReadFiles* record;
+    FileReads* record;
     size_t recordIndex = 0;  // this file's entry in record
     bool ended = false;      // a read found the end of the file
 };

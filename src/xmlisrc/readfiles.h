@@ -9,7 +9,7 @@
 #include "kxutil/kxfilestat.h"
 #include "kxutil/kxwstring.h"
 
-struct ReadFile {
+struct FileRead {
     static constexpr uint64_t kEmptyHash = 0xcbf29ce484222325;  // FNV-1a's offset basis
 
     KXWString path;
@@ -18,8 +18,8 @@ struct ReadFile {
     bool stable = false;         // found alike after the read, and read to its end
 };
 
-struct ReadFiles {
-    std::vector<ReadFile> files;
+struct FileReads {
+    std::vector<FileRead> files;
     // An entity the parser opened by itself, which nobody recorded.
     bool untracked = false;
 };

@@ -102,11 +102,11 @@ TEST(SchemaCache, AFileThatLooksTheSameIsReadAgainWhileItsTimesAreRecent) {
     for (const auto& c : cases) EXPECT_EQ(judgeStat(then, c.now, c.knownSince), c.verdict);
     // Unsure, the file is read: its content decides, and once found alike it is known anew.
     const testutil::TempFile file("<S/>");
-    ReadFile read;
+    FileRead read;
     read.path.Assign(file.c_str(), KX_CSET_DEFAULT);
     ASSERT_TRUE(KXStatFile(read.path.c_str(), read.stat));
     for (const std::string content : {"<S/>", "<T/>"}) {
-        read.hash = hashBytes(ReadFile::kEmptyHash, content.data(), content.size());
+        read.hash = hashBytes(FileRead::kEmptyHash, content.data(), content.size());
         int64_t since = read.stat.modified;
         EXPECT_EQ(stillAsRead(read, since), content == "<S/>");
         EXPECT_EQ(since > read.stat.modified, content == "<S/>");
