@@ -127,11 +127,14 @@ class ConverterTest(unittest.TestCase):
             ("a member listed twice in one list stands at its first place",
              dictionary(msg(group(fields("A", "B", "A")))),
              [("70", "O", [("1", "R", None), ("2", "O", None)])]),
-            ("a member a nested group also has is optional: the nested group may take it",
-             dictionary(msg(group(fields("A", "B", required="Y")
-                                  + group(fields("C", "B"), "NoY", required="Y")))),
-             [("70", "O", [("1", "R", None), ("2", "O", None),
-                           ("71", "R", [("3", "R", None), ("2", "O", None)])])]),
+            ("a member of a group nested at any depth is optional: that group may take it",
+             dictionary(msg(group(fields("A", "B", required="Y") + group(
+                 fields("C") + group(fields("D", "B"), "NoZ", required="Y"), "NoY")))),
+             [("70", "O", [("1", "R", None), ("2", "O", None), ("71", "O", [
+                 ("3", "R", None), ("72", "R", [("4", "R", None), ("2", "O", None)])])])]),
+            ("a tag that counts a group is only that group",
+             dictionary(msg(fields("NoX"), "M1") + msg(group(fields("A")), "M2")),
+             [("70", "O", [("1", "R", None)])]),
             ("header R rule and order: header, other tags by number, groups",
              dictionary(msg(fields("E", "A", required="Y") + group(fields("B"))),
                         header=BEGIN + fields("MsgType", required="Y") + fields("Sender"),
