@@ -50,6 +50,7 @@ class FieldCursor {
         if (!parsed_) parse();
         proxy_.consume(static_cast<size_t>(length_));
         pos_ += length_;
+        stops_ = nextStops_;
         length_ = 0;
         parsed_ = false;
     }
@@ -68,8 +69,7 @@ class FieldCursor {
         const View window = proxy_.window<Char>();
         pos_ = window.data();
         end_ = window.data() + window.size();
-        blockStart_ = end_;  // no block: the window may have moved
-        blockStops_ = 0;
+        stops_ = 0;  // no block: the window may have moved
     }
     // More of the source into the window; what lies behind the read position may go, so
     // its sum is taken first.
@@ -91,39 +91,37 @@ class FieldCursor {
         }
     }
 
-    // Most fields lie whole in the window, with one "=" and a short tag: found through the
-    // stops of the block they start in.
+    // Most fields lie whole in the window, with one "=" and a short tag: their two stops
+    // are the next two of the block's, taken in turn, so that going from field to field
+    // waits on nothing but clearing two bits.
     void parse() {
         parsed_ = true;
-        const Char* equals = nextStop(pos_);
-        if (equals < end_ && *equals == kEquals && equals - pos_ <= kMaxTagLength) {
-            const Char* stop = nextStop(equals + 1);
-            if (stop < end_ && *stop == separator_) {
+        uint64_t stops = stops_;
+        if ((stops & (stops - 1)) == 0) stops = loadBlock();  // fewer than two stops ahead
+        const uint64_t rest = stops & (stops - 1);
+        if (rest != 0) {
+            const Char* equals = block_ + __builtin_ctzll(stops);
+            const Char* stop = block_ + __builtin_ctzll(rest);
+            if (*equals == kEquals && *stop == separator_ && equals - pos_ <= kMaxTagLength) {
                 field_.tag = View(pos_, static_cast<size_t>(equals - pos_));
                 field_.number = number(pos_, field_.tag.size());
                 field_.value = View(equals + 1, static_cast<size_t>(stop - equals - 1));
                 field_.valueLength = static_cast<int64_t>(field_.value.size());
                 length_ = stop + 1 - pos_;
+                nextStops_ = rest & (rest - 1);
                 return;
             }
         }
+        nextStops_ = 0;
         parseAny();
     }
-    // The first stop at or after p in the window (end_ when none), through the stop mask
-    // of 64 characters that holds p, which is kept for the fields that follow.
-    const Char* nextStop(const Char* p) {
-        for (;;) {
-            if (p < blockStart_ || p >= blockStart_ + 64) loadBlock(p);
-            const uint64_t later = blockStops_ >> (p - blockStart_);
-            if (later != 0) return p + __builtin_ctzll(later);
-            if (blockStart_ + 64 >= end_) return end_;
-            p = blockStart_ + 64;
-        }
-    }
-    void loadBlock(const Char* p) {
-        blockStart_ = p;
-        blockStops_ = scan::stopMask(p, separator_);
-        if (end_ - p < 64) blockStops_ &= (uint64_t{1} << (end_ - p)) - 1;
+    // The stops of the 64 characters from the read position within the window.
+    uint64_t loadBlock() {
+        block_ = pos_;
+        if (pos_ == end_) return stops_ = 0;  // an empty window may have no storage at all
+        stops_ = scan::stopMask(pos_, separator_);
+        if (end_ - pos_ < 64) stops_ &= (uint64_t{1} << (end_ - pos_)) - 1;
+        return stops_;
     }
     // tagNumber of the n characters at p, which the window pads.
     static int32_t number(const Char* p, size_t n) {
@@ -143,8 +141,11 @@ class FieldCursor {
     const Char* pos_ = nullptr;  // the current field's start: the proxy's read position
     const Char* end_ = nullptr;  // the window's end
     const Char* sumFrom_ = nullptr;
-    const Char* blockStart_ = nullptr;  // the 64 characters whose stops blockStops_ holds
-    uint64_t blockStops_ = 0;
+    // The stops ahead of the read position among the 64 characters from block_, bit 0 for
+    // block_ itself; those of the field after the current one, once it is parsed.
+    const Char* block_ = nullptr;
+    uint64_t stops_ = 0;
+    uint64_t nextStops_ = 0;
     int64_t pending_ = 0;  // sum of characters passed that the window no longer holds
     bool parsed_ = false;
     int64_t length_ = 0;  // characters from pos_ to the next field

@@ -24,13 +24,12 @@ std::optional<KXFinding> headerFinding(int32_t place, int32_t number) {
     return kHeader[place - 1].finding;
 }
 
-// Whether the definition takes the field's value. A value cut short by the reader equals
-// none of the pattern's alternatives, which are all shorter.
+// Whether the pattern takes the field's value. A value cut short by the reader equals none
+// of the pattern's alternatives, which are all shorter.
 template <typename Char>
-bool admits(const FIXField& definition, const typename FieldCursor<Char>::Field& field) {
-    return definition.admits(field.value) &&
-           (field.valueLength == static_cast<int64_t>(field.value.size()) ||
-            definition.getValue().length() == 0);
+bool matches(const ValuePattern& pattern, const typename FieldCursor<Char>::Field& field) {
+    return field.valueLength == static_cast<int64_t>(field.value.size()) &&
+           pattern.matches(field.value);
 }
 
 void report(const FIXWalker::Findings& findings, KXFinding finding, std::u16string_view tag = {}) {
@@ -97,8 +96,8 @@ BATCHERR FIXWalker::walkFile(FieldCursor<Char>& cursor, const SchemaIndex& schem
                 return BATCH_CHECK_FAILED;
             }
         }
-        const FIXField* definition = schema.find(field.tag, field.number);
-        if (definition == nullptr) {
+        const SchemaIndex::Entry& entry = schema.find(field.tag, field.number);
+        if (entry.definition == nullptr) {
             reportTag(findings, KXFinding::UnknownTag, field.tag);
             return BATCH_CHECK_FAILED;
         }
@@ -107,13 +106,12 @@ BATCHERR FIXWalker::walkFile(FieldCursor<Char>& cursor, const SchemaIndex& schem
         const bool isCheckSum = field.number == kCheckSum;
         if (field.number == kBeginString) cursor.takeSum();
         if (isCheckSum) checkCheckSum<Char>(findings, field, cursor.takeSum());
-        if (!admits<Char>(*definition, field))
-            report(findings, KXFinding::ValueMismatch, definition->getTag().view());
-        const bool isGroup = definition->getIsField() == 0;
-        const int repetitions = isGroup ? repetitionCount(field.value) : 0;
+        if (entry.pattern != nullptr && !matches<Char>(*entry.pattern, field))
+            report(findings, KXFinding::ValueMismatch, entry.definition->getTag().view());
+        const int repetitions = entry.group ? repetitionCount(field.value) : 0;
         cursor.advance();
         if (isCheckSum) cursor.takeSum();
-        if (isGroup) walkGroup(cursor, definition->getChildren(), repetitions, findings);
+        if (entry.group) walkGroup(cursor, entry.definition->getChildren(), repetitions, findings);
     }
     reportMissingRequired(schema, findings);
     return BATCH_OK;
@@ -151,7 +149,8 @@ void FIXWalker::walkGroup(FieldCursor<Char>& cursor, const FIXFieldList* fields,
             continue;
         }
         level.readAny = true;
-        if (!admits<Char>(member, field))
+        const ValuePattern* pattern = member.valuePattern();
+        if (pattern != nullptr && !matches<Char>(*pattern, field))
             report(findings, KXFinding::ValueMismatch, member.getTag().view());
         const int count = member.getIsField() == 0 ? repetitionCount(field.value) : 0;
         cursor.advance();

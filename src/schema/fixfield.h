@@ -55,13 +55,9 @@ class KXVFIX_API FIXField {
         value = t;
         pattern.assign(value.view());
     }
-    // The value pattern, ready for matching.
-    const ValuePattern& getPattern() const { return pattern; }
-    // Whether the checks accept value here: an empty pattern admits any value.
-    template <typename Char>
-    bool admits(std::basic_string_view<Char> fieldValue) const {
-        return value.length() == 0 || pattern.matches(fieldValue);
-    }
+    // The pattern the checks hold a value to, ready for matching; null when the Value is
+    // empty, which admits any value.
+    const ValuePattern* valuePattern() const { return value.length() == 0 ? nullptr : &pattern; }
     int32_t getRequirement() const { return requirement; }
     void setRequirement(int32_t r) { requirement = r; }
     int32_t getIsField() const { return isField; }

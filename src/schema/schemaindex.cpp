@@ -2,19 +2,27 @@
 
 #include "schema/tagtext.h"
 
-SchemaIndex::SchemaIndex(const FIXFieldMap& fieldMap) : fieldMap_(fieldMap) {
-    for (const auto& [key, definition] : fieldMap_) {
+const SchemaIndex::Entry SchemaIndex::kNone;
+
+SchemaIndex::SchemaIndex(const FIXFieldMap& fieldMap) {
+    for (const auto& [key, definition] : fieldMap) {
         const int32_t number = tagNumber(key.view());
         if (number >= 0) {
             if (static_cast<size_t>(number) >= byNumber_.size()) byNumber_.resize(number + 1);
-            byNumber_[number] = definition;
+            byNumber_[number] = entryOf(definition);
+        } else {
+            others_[key] = entryOf(definition);
         }
         if (definition->getRequirement() == Required && !definition->isNested())
             required_.push_back(definition);
     }
 }
 
-const FIXField* SchemaIndex::findOther(const KXWString& tag) const {
-    const auto entry = fieldMap_.find(tag);
-    return entry != fieldMap_.end() ? entry->second : nullptr;
+SchemaIndex::Entry SchemaIndex::entryOf(const FIXField* definition) {
+    return {definition, definition->valuePattern(), definition->getIsField() == 0};
+}
+
+const SchemaIndex::Entry& SchemaIndex::findOther(const KXWString& tag) const {
+    const auto entry = others_.find(tag);
+    return entry != others_.end() ? entry->second : kNone;
 }

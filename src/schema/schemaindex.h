@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -12,15 +13,23 @@
 
 class SchemaIndex {
   public:
-    // The map must outlive the index and stay unchanged.
+    // The definitions must outlive the index and stay unchanged.
     explicit SchemaIndex(const FIXFieldMap& fieldMap);
 
-    // The definition of a top-level field with this tag; null when there is none.
-    // number is tagNumber(tag).
+    // What a walk checks of a definition, beside it, so that a field whose value no check
+    // looks at costs no visit to the definition itself.
+    struct Entry {
+        const FIXField* definition = nullptr;  // null: no definition has the tag
+        const ValuePattern* pattern = nullptr;  // null when any value is admitted
+        bool group = false;
+    };
+
+    // The entry of a top-level field with this tag, whose definition is null when there
+    // is none. number is tagNumber(tag).
     template <typename Char>
-    const FIXField* find(std::basic_string_view<Char> tag, int32_t number) const {
+    const Entry& find(std::basic_string_view<Char> tag, int32_t number) const {
         if (number >= 0)
-            return static_cast<size_t>(number) < byNumber_.size() ? byNumber_[number] : nullptr;
+            return static_cast<size_t>(number) < byNumber_.size() ? byNumber_[number] : kNone;
         return findOther(wideText(tag));
     }
     // One more than the largest tag number of the map.
@@ -30,9 +39,11 @@ class SchemaIndex {
     const std::vector<const FIXField*>& required() const { return required_; }
 
   private:
-    const FIXField* findOther(const KXWString& tag) const;
+    static Entry entryOf(const FIXField* definition);
+    const Entry& findOther(const KXWString& tag) const;
 
-    const FIXFieldMap& fieldMap_;
-    std::vector<const FIXField*> byNumber_;
+    static const Entry kNone;
+    std::vector<Entry> byNumber_;
+    std::map<KXWString, Entry> others_;
     std::vector<const FIXField*> required_;
 };
