@@ -104,6 +104,10 @@ BATCHERR FIXWalker::walkFile(FieldCursor<Char>& cursor, const SchemaIndex& schem
             return BATCH_CHECK_FAILED;
         }
         seen_.mark(entry.key);
+        if (entry.plain) {
+            cursor.advance();
+            continue;
+        }
         // A message's sum runs from its BeginString to its CheckSum, which it leaves out.
         const bool isCheckSum = field.word == kCheckSum;
         if (field.word == kBeginString) cursor.takeSum();

@@ -1,5 +1,7 @@
 #include "schema/schemaindex.h"
 
+using namespace std::string_view_literals;
+
 const SchemaIndex::Entry SchemaIndex::kNone;
 
 SchemaIndex::SchemaIndex(const FIXFieldMap& fieldMap)
@@ -11,9 +13,10 @@ SchemaIndex::SchemaIndex(const FIXFieldMap& fieldMap)
     while ((size_t{1} << (64 - shift_)) < size) --shift_;
     int32_t key = 0;
     for (const auto& [tag, definition] : fieldMap) {
-        const Entry entry{definition, definition->valuePattern(), key++,
-                          definition->getIsField() == 0};
         const TagWord word = tagWord(tag.view());
+        Entry entry{definition, definition->valuePattern(), key++, definition->getIsField() == 0};
+        entry.plain = entry.pattern == nullptr && !entry.group && word != tagWord(u"8"sv) &&
+                      word != tagWord(u"10"sv);
         if (word == 0) {
             others_[tag] = entry;
             continue;

@@ -21,6 +21,9 @@ class SchemaIndex {
         const ValuePattern* pattern = nullptr;  // null when any value is admitted
         int32_t key = -1;                       // the map key's place among the keys, 0 onward
         bool group = false;
+        // No check looks at the field's value: no pattern, no group, neither BeginString
+        // nor CheckSum.
+        bool plain = false;
     };
     // A required definition and the place of its key among the map's keys (-1 when its
     // key is none of them, so no field can be it).
