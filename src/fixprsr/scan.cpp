@@ -1,5 +1,6 @@
 #include "fixprsr/scan.h"
 
+#include <initializer_list>
 #include <type_traits>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -136,25 +137,38 @@ uint64_t sumAvx2(const Char* p, const Char* end) {
 }
 #endif
 
-struct Kernels {
-    const char* (*findStop8)(const char*, const char*, char);
-    const char16_t* (*findStop16)(const char16_t*, const char16_t*, char16_t);
-    uint64_t (*sum8)(const char*, const char*);
-    uint64_t (*sum16)(const char16_t*, const char16_t*);
-};
+}  // namespace
 
-Kernels choose() {
+namespace scan {
+
+const Kernels* kernelsFor(Isa isa) {
+    static const Kernels kPlain{findStopPlain<char>, findStopPlain<char16_t>, sumPlain<char>,
+                                sumPlain<char16_t>};
 #if KXVFIX_SCAN_X86
+    static const Kernels kSse2{findStopSse2<char>, findStopSse2<char16_t>, sumSse2<char>,
+                               sumSse2<char16_t>};
+    static const Kernels kAvx2{findStopAvx2<char>, findStopAvx2<char16_t>, sumAvx2<char>,
+                               sumAvx2<char16_t>};
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2"))
-        return {findStopAvx2<char>, findStopAvx2<char16_t>, sumAvx2<char>, sumAvx2<char16_t>};
-    if (__builtin_cpu_supports("sse2"))
-        return {findStopSse2<char>, findStopSse2<char16_t>, sumSse2<char>, sumSse2<char16_t>};
+    if (isa == Isa::Avx2) return __builtin_cpu_supports("avx2") ? &kAvx2 : nullptr;
+    if (isa == Isa::Sse2) return __builtin_cpu_supports("sse2") ? &kSse2 : nullptr;
+#else
+    if (isa != Isa::Plain) return nullptr;
 #endif
-    return {findStopPlain<char>, findStopPlain<char16_t>, sumPlain<char>, sumPlain<char16_t>};
+    return &kPlain;
 }
 
-const Kernels kKernels = choose();
+}  // namespace scan
+
+namespace {
+
+const scan::Kernels& widest() {
+    for (const scan::Isa isa : {scan::Isa::Avx2, scan::Isa::Sse2, scan::Isa::Plain})
+        if (const scan::Kernels* kernels = scan::kernelsFor(isa)) return *kernels;
+    return *scan::kernelsFor(scan::Isa::Plain);
+}
+
+const scan::Kernels kKernels = widest();
 
 }  // namespace
 
