@@ -174,6 +174,18 @@ class FieldCursor {
     std::vector<Char> valueScratch_;
 };
 
+// Calls f with a cursor over the proxy in its character width.
+template <typename F>
+void withCursor(KXFileProxy& proxy, char16_t separator, F f) {
+    if (proxy.unitSize() == 1) {
+        FieldCursor<char> cursor(proxy, static_cast<char>(separator));
+        f(cursor);
+    } else {
+        FieldCursor<char16_t> cursor(proxy, separator);
+        f(cursor);
+    }
+}
+
 template <typename Char>
 void FieldCursor<Char>::parseAny() {
     field_ = Field();

@@ -50,27 +50,16 @@ bool KXFIXDoc::isFIXFile() {
 
 int32_t KXFIXDoc::peekTag(KXWString& tag) {
     savedPos = tell();
-    if (unitSize() == 1) {
-        tag = wideText(FieldCursor<char>(*this, fieldSeparator).current().tag);
-    } else {
-        tag = wideText(FieldCursor<char16_t>(*this, separator()).current().tag);
-    }
+    withCursor(*this, separator(), [&tag](auto& cursor) { tag = wideText(cursor.current().tag); });
     seek(savedPos, 0);  // moved only past a field the window cannot hold
     return tag.length();
 }
 
 int32_t KXFIXDoc::readValue(KXWString& value) {
-    const auto take = [&](auto& cursor) {
+    withCursor(*this, separator(), [&](auto& cursor) {
         value = wideText(cursor.current().value);
         cursor.leave();
         lastFieldSum_ = cursor.takeSum();
-    };
-    if (unitSize() == 1) {
-        FieldCursor<char> cursor(*this, fieldSeparator);
-        take(cursor);
-    } else {
-        FieldCursor<char16_t> cursor(*this, separator());
-        take(cursor);
-    }
+    });
     return value.length();
 }

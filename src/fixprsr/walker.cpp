@@ -57,29 +57,20 @@ void checkCheckSum(FieldCursor<Char>& cursor, const FIXWalker::Findings& finding
 
 BATCHERR FIXWalker::walkFile(KXFIXDoc& doc, const SchemaIndex& schema, const Findings& findings,
                              int64_t& checkTotal) {
-    if (doc.unitSize() == 1) {
-        FieldCursor<char> cursor(doc, doc.separator());
-        const BATCHERR result = walkFile(cursor, schema, findings);
+    BATCHERR result = BATCH_OK;
+    withCursor(doc, doc.separator(), [&](auto& cursor) {
+        result = walkFile(cursor, schema, findings);
         checkTotal = cursor.takeSum();
-        return result;
-    }
-    FieldCursor<char16_t> cursor(doc, doc.separator());
-    const BATCHERR result = walkFile(cursor, schema, findings);
-    checkTotal = cursor.takeSum();
+    });
     return result;
 }
 
 void FIXWalker::walkGroup(KXFIXDoc& doc, const FIXFieldList* fields, int repetitions,
                           const Findings& findings, int64_t& checkTotal) {
-    if (doc.unitSize() == 1) {
-        FieldCursor<char> cursor(doc, doc.separator());
+    withCursor(doc, doc.separator(), [&](auto& cursor) {
         walkGroup(cursor, fields, repetitions, findings);
         checkTotal += cursor.takeSum();
-        return;
-    }
-    FieldCursor<char16_t> cursor(doc, doc.separator());
-    walkGroup(cursor, fields, repetitions, findings);
-    checkTotal += cursor.takeSum();
+    });
 }
 
 template <typename Char>
