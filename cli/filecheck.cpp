@@ -112,13 +112,16 @@ Finding notValidated(const std::string& source, std::string why, std::optional<L
     return {KXVAL_OTHER_ERROR, source, std::move(why), BATCH_NOT_PERFORMED, std::move(where)};
 }
 
-// The schema given, or the bundled one for the message's version (FIX 4.4 when there is
-// no message); empty, with why set, when none is bundled.
-std::string schemaFor(const Settings& settings, const MessageInfo& message, std::string& why) {
-    if (settings.schema) return *settings.schema;
+// The schema given (empty too), or the bundled one for the message's version (FIX 4.4 when
+// there is no message); none, with why set, when no schema is bundled for it.
+std::optional<std::string> schemaFor(const Settings& settings, const MessageInfo& message,
+                                     std::string& why) {
+    if (settings.schema) return settings.schema;
     if (message.number == 0) return settings.schemaDir + kDefaultSchema;
-    return bundledSchema(message.beginString.view(), message.applVerId.view(), settings.schemaDir,
-                         why);
+    std::string path = bundledSchema(message.beginString.view(), message.applVerId.view(),
+                                     settings.schemaDir, why);
+    if (path.empty()) return std::nullopt;
+    return path;
 }
 
 // A message as a place: its start, its BeginString field.
@@ -190,13 +193,13 @@ void checkStream(Input& input, const Sample& sample, const Decision& d, FileCont
     out.summary.delimiter = Delimiter{Delimiter::kSoh}.name();
     out.summary.linesPassedOver = d.linesBefore;
     std::string why;
-    const std::string schema = schemaFor(c.settings, d.first, why);
-    if (schema.empty()) {
+    const std::optional<std::string> schema = schemaFor(c.settings, d.first, why);
+    if (!schema) {
         out.findings.push_back(notValidated(out.source, why, messageStart<Unit>(d.first)));
         out.result = BATCH_NOT_PERFORMED;
         return;
     }
-    KXValidator* validator = validatorFor(c, schema);
+    KXValidator* validator = validatorFor(c, *schema);
     if (validator == nullptr) return;
 
     MessageCounter counter(sizeof(Unit) == 2, d.msbFirst);
@@ -260,7 +263,7 @@ void checkStream(Input& input, const Sample& sample, const Decision& d, FileCont
 // A file without a message: the validator says what it makes of it.
 void checkNothing(FileContext& c) {
     std::string why;
-    KXValidator* validator = validatorFor(c, schemaFor(c.settings, MessageInfo{}, why));
+    KXValidator* validator = validatorFor(c, *schemaFor(c.settings, MessageInfo{}, why));
     if (validator == nullptr) return;
     EmptySource empty;
     Collector collector(*validator, c.name, [](int64_t) { return Location{}; });
@@ -290,19 +293,20 @@ void checkMessages(Input& input, const Sample& sample, const Decision& d, FileCo
         while (source.next()) {
             source.scanAhead(kHeaderLook);
             std::string why;
-            const std::string schema = schemaFor(c.settings, source.message(), why);
+            const std::optional<std::string> schema = schemaFor(c.settings, source.message(), why);
+            // Versions without a schema are kept apart from paths by a line break.
             const std::string key =
-                schema.empty() ? "\n" + printable(source.message().beginString.units,
-                                                  static_cast<size_t>(source.message().beginString.length))
-                               : schema;
+                schema ? *schema
+                       : "\n" + printable(source.message().beginString.units,
+                                          static_cast<size_t>(source.message().beginString.length));
             KXValidator* validator = nullptr;
             if (refused.count(key) == 0) {
-                if (schema.empty()) {
+                if (!schema) {
                     refused.insert(key);
                     out.findings.push_back(
                         notValidated(out.source, why, messageStart<Unit>(source.message())));
                 } else {
-                    validator = validatorFor(c, schema);
+                    validator = validatorFor(c, *schema);
                     if (validator == nullptr) return;
                 }
             }
@@ -361,7 +365,7 @@ FileResult checkFile(const std::string& path, const Settings& settings, Validato
     if (!input) {
         // The validator says that it cannot open it, as it would by itself.
         std::string why;
-        KXValidator* validator = validatorFor(c, schemaFor(settings, MessageInfo{}, why));
+        KXValidator* validator = validatorFor(c, *schemaFor(settings, MessageInfo{}, why));
         if (validator == nullptr) return out;
         KXConnTarget target;
         target.name = path.c_str();
