@@ -253,7 +253,7 @@ void checkStream(Input& input, const Sample& sample, const Decision& d, FileCont
         where.field.clear();
         out.findings.push_back(notValidated(out.source, "reading stopped: " + input.error(), where));
         out.result = BATCH_NOT_PERFORMED;
-        messages = where.message > 0 ? where.message - 1 : 0;
+        messages = where.message - (locator.inMessage() ? 1 : 0);  // whole ones only
     }
     if (result == BATCH_NOT_PERFORMED) messages = 0;
     out.summary.messages = messages;

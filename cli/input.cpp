@@ -16,8 +16,6 @@
 #include <unistd.h>
 #endif
 
-namespace {
-
 std::string systemError() {
     return std::strerror(errno);
 }
@@ -29,6 +27,19 @@ void closeDescriptor(int32_t fd) {
     ::close(fd);
 #endif
 }
+
+int32_t readDescriptor(int32_t fd, void* buffer, int32_t count) {
+    for (;;) {
+#if defined(_WIN32)
+        const int n = _read(fd, buffer, static_cast<unsigned>(count));
+#else
+        const ssize_t n = ::read(fd, buffer, static_cast<size_t>(count));
+#endif
+        if (n >= 0 || errno != EINTR) return static_cast<int32_t>(n);
+    }
+}
+
+namespace {
 
 class RegularFile : public Input {
   public:
@@ -74,18 +85,10 @@ class Stream : public Input {
     int32_t readAt(int64_t offset, void* buffer, int32_t count) override {
         if (!error().empty()) return -1;
         if (offset != next_) return fail("cannot go back in a stream", offset);
-        for (;;) {
-#if defined(_WIN32)
-            const int n = _read(fd_, buffer, static_cast<unsigned>(count));
-#else
-            const ssize_t n = ::read(fd_, buffer, static_cast<size_t>(count));
-#endif
-            if (n >= 0) {
-                next_ += n;
-                return static_cast<int32_t>(n);
-            }
-            if (errno != EINTR) return fail(systemError(), offset);
-        }
+        const int32_t n = readDescriptor(fd_, buffer, count);
+        if (n < 0) return fail(systemError(), offset);
+        next_ += n;
+        return n;
     }
 
   private:

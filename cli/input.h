@@ -35,5 +35,11 @@ class Input : public KXByteSource {
     int64_t failedAt_ = -1;
 };
 
-// An input read forward from a descriptor the caller opened, and owned from now on.
+// A gzip file read forward from a descriptor the caller opened, and owns from now on.
 std::unique_ptr<Input> openGzip(int32_t fd);
+
+// Shared by the inputs: a read from a descriptor, again when interrupted (bytes, 0 at the
+// end, -1 with errno set), the system's text for errno, and closing.
+int32_t readDescriptor(int32_t fd, void* buffer, int32_t count);
+std::string systemError();
+void closeDescriptor(int32_t fd);

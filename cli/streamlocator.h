@@ -22,8 +22,8 @@ class StreamLocator {
     Location locate(int64_t position, int64_t endOfData);
     // Carries the finder to a byte offset no later than any place still to locate.
     void advanceTo(int64_t position) { feed(finder_, position / int64_t{sizeof(Unit)}); }
-    int64_t line() const { return finder_.line(); }
-    int64_t column() const { return finder_.column(); }
+    // The last place located lies inside a message.
+    bool inMessage() const { return finder_.inMessage(); }
 
   private:
     // Feeds finder the units up to `unit`; false when the bytes ended or failed first.

@@ -61,7 +61,9 @@ def message(*fields):
 ORDER = message(("35", "D"), ("11", "ABC"), ("78", "2"), ("79", "X"), ("80", "Y"), ("79", "Z"))
 
 
-class KxvalidateTest(unittest.TestCase):
+class ProgramTest(unittest.TestCase):
+    """Runs the program on files written for one test, removed after it."""
+
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
         self.schema = self.write("schema.xml", SCHEMA)
@@ -90,6 +92,8 @@ class KxvalidateTest(unittest.TestCase):
         done, objects = self.json_lines(*args, schema=schema)
         return done, [o for o in objects if "kind" in o]
 
+
+class KxvalidateTest(ProgramTest):
     def test_clean_message_after_a_blank_line(self):
         done = self.run_cli("-q", self.write("clean.fix", "\n" + ORDER))
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
