@@ -116,7 +116,10 @@ bool Finder<Unit>::resolveHeld(char16_t c) {
             startMessage(fieldStart_, fieldColumn_);
             break;
         case Held::CarriageReturn:
-            if (c != u'\n') return false;
+            if (c != u'\n') {
+                content(u'\r');
+                return false;
+            }
             endMessage(offset_ - 1);
             text(c);
             break;
@@ -130,6 +133,8 @@ bool Finder<Unit>::resolveHeld(char16_t c) {
                 caretUndecided_ = false;
                 delimiter_.caretA = false;
                 fieldEnds(offset_, column_);
+            } else {
+                content(u'^');
             }
             return false;
         case Held::None:
@@ -164,8 +169,7 @@ void Finder<Unit>::field(char16_t c) {
     }
     if (state_ == State::Value && !delimiter_.known()) {
         if (isBeginStringUnit(c)) {
-            if (capture_ != nullptr && capture_->length < Captured::kCapacity)
-                capture_->units[capture_->length++] = c;
+            content(c);
             return;
         }
         if (c == u'^') {
@@ -183,16 +187,23 @@ void Finder<Unit>::field(char16_t c) {
         }
         return;
     }
+    if (state_ == State::Tag && c == u'=') {
+        valueBegins();
+        return;
+    }
+    if (state_ == State::Tag && tagLength_ == 0 && c == u'8' && fieldIndex_ > 0)
+        held_ = Held::FieldEight;
+    content(c);
+}
+
+// A unit of the field's tag or value.
+template <typename Unit>
+void Finder<Unit>::content(char16_t c) {
     if (state_ == State::Value) {
         if (capture_ != nullptr && capture_->length < Captured::kCapacity)
             capture_->units[capture_->length++] = c;
         return;
     }
-    if (c == u'=') {
-        valueBegins();
-        return;
-    }
-    if (tagLength_ == 0 && c == u'8' && fieldIndex_ > 0) held_ = Held::FieldEight;
     tag_ = c >= u'0' && c <= u'9' && tag_ >= 0 && tagLength_ < 9 ? tag_ * 10 + (c - u'0') : -1;
     if (tagLength_ < 10) ++tagLength_;
 }

@@ -99,6 +99,7 @@ class Finder {
     bool resolveHeld(char16_t c);
     void text(char16_t c);
     void field(char16_t c);
+    void content(char16_t c);
     void valueBegins();
     void fieldEnds(int64_t next, int64_t nextColumn);
     void startMessage(int64_t start, int64_t column);

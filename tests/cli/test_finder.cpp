@@ -104,6 +104,8 @@ const std::vector<Case>& cases() {
          {{0, 20, 1, 1, "FIX.4.4|35=D", ""}, {20, 35, 1, 21, "FIX.4.4", ""}},
          ";",
          0},
+        {"a carriage return before a tag's 8", "8=FIX.4.4|\r8=x|10=1|", {},
+         {{0, 20, 1, 1, "FIX.4.4", ""}}, "|", 0},
         {"no message", "88=x 8 = y\n=8\n", {}, {}, "SOH", 2},
         {"utf-8 columns", "\xc3\xa9\xc3\xa9 8=FIX.4.4|10=1|", {}, {{5, 20, 1, 4, "FIX.4.4", ""}}, "|", 0},
     };
