@@ -22,6 +22,17 @@ inline void start() {
     xercesc::XMLPlatformUtils::Initialize();
 }
 
+// Groups three deep, a required member in each, so that nesting and repetitions show.
+inline constexpr char kNestedSchema[] =
+    "<Spec><Transaction><Field><Tag>8</Tag><Value>FIX.4.4|FIX.4.2</Value></Field>"
+    "<Field><Tag>9</Tag></Field><Field><Tag>35</Tag><Value>D|8</Value></Field>"
+    "<Group><Field><Tag>1</Tag></Field><Sequence><Field><Tag>2</Tag><Requirement>R</Requirement>"
+    "</Field><Group><Field><Tag>3</Tag></Field><Sequence><Field><Tag>4</Tag></Field><Group>"
+    "<Field><Tag>5</Tag></Field><Sequence><Field><Tag>6</Tag><Requirement>R</Requirement>"
+    "</Field></Sequence></Group></Sequence></Group><Field><Tag>7</Tag><Value>X|Y</Value>"
+    "</Field></Sequence></Group><Field><Tag>10</Tag><Requirement>R</Requirement></Field>"
+    "</Transaction></Spec>";
+
 class ScratchFile {
   public:
     explicit ScratchFile(const char* suffix) {

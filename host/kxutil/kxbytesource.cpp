@@ -4,7 +4,7 @@
 #include <unordered_map>
 
 #include "kxutil/kxfileproxy.h"
-#include "kxutil/sourceregistry.h"
+#include "kxutil/internal/sourceregistry.h"
 
 namespace {
 

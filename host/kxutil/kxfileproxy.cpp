@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "kxutil/filesource.h"
-#include "kxutil/sourceregistry.h"
+#include "kxutil/internal/filesource.h"
+#include "kxutil/internal/sourceregistry.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ void KXFileProxy::copyFrom(const KXFileProxy& other) {
     start_ = other.start_;
     if (other.storage_ != nullptr) {
         capacity_ = other.capacity_;
-        storage_ = new char16_t[static_cast<size_t>(capacity_ + kPadding) / 2];
+        storage_ = new char16_t[static_cast<size_t>(capacity_ + kPadding + 1) / 2];
         std::memcpy(storage_, other.storage_, static_cast<size_t>(filled_));
     }
 }
@@ -144,7 +144,7 @@ void KXFileProxy::makeRoom() {
     }
     if (capacity_ - filled_ >= readSize_) return;
     const int32_t capacity = std::max(filled_ + readSize_, capacity_ * 2);
-    auto* storage = new char16_t[static_cast<size_t>(capacity + kPadding) / 2];
+    auto* storage = new char16_t[static_cast<size_t>(capacity + kPadding + 1) / 2];
     if (storage_ != nullptr) std::memcpy(storage, storage_, static_cast<size_t>(filled_));
     delete[] storage_;
     storage_ = storage;
@@ -158,6 +158,7 @@ bool KXFileProxy::fill() {
     const int32_t n = source_->readAt(start_ + filled_, bytes() + filled_, room);
     if (n <= 0) return false;
     filled_ += n;
+    std::memset(bytes() + filled_, 0, kPadding);  // what scans past the end read is known
     if (n == room && readSize_ < kLongRead) readSize_ = std::min(readSize_ * 2, kLongRead);
     const int32_t before = end_;
     decode();

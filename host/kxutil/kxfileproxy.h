@@ -21,7 +21,7 @@ class KXUTIL_API KXFileProxy {
     static constexpr int32_t kDefaultBufferSize = 16384;
     // Readable bytes after the end of every window, so that a scan may load whole blocks
     // past it; what they hold is unspecified.
-    static constexpr int32_t kPadding = 64;
+    static constexpr int32_t kPadding = 128;
 
     KXFileProxy() = default;
     // A copy reads the same file from the same position, a file through its own

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "kxutil/utf.h"
+#include "kxutil/internal/utf.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "kxutil/utf.h"
+#include "kxutil/internal/utf.h"
 
 KXString::KXString(const KXString& other) {
     assign(other.data_, other.length_);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "kxutil/kxstring.h"
-#include "kxutil/utf.h"
+#include "kxutil/internal/utf.h"
 
 namespace {
 

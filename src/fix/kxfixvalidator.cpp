@@ -35,6 +35,26 @@ KXFIXValidator& KXFIXValidator::operator=(const KXFIXValidator& other) = default
 // The XML library is never terminated: other validators may still be using it.
 KXFIXValidator::~KXFIXValidator() = default;
 
+void KXFIXValidator::SchemaFile(const char16_t* path) {
+    schemaFile = path;
+}
+
+const char16_t* KXFIXValidator::SchemaFile() const {
+    return schemaFile.c_str();
+}
+
+void KXFIXValidator::Unicode(bool on) {
+    unicode = on;
+}
+
+bool KXFIXValidator::Unicode() const {
+    return unicode;
+}
+
+FIXWalker::Findings KXFIXValidator::findings() {
+    return {*this, sourceName};
+}
+
 int KXFIXValidator::OptionDefCount() const {
     return kfixOptionCount;
 }

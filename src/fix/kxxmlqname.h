@@ -1,4 +1,5 @@
 // Small value classes the plug-in exports for its host; the validator does not use them.
+// Their members are defined out of line, so that the library's export table holds them.
 #pragma once
 
 #include "kxutil/kxwstring.h"
@@ -8,13 +9,16 @@ using KXXString = KXWString;  // XML text: UTF-16, like the XML library's own
 
 class KXVFIX_API KXXmlQName {
   public:
-    KXXmlQName() = default;
-    KXXmlQName(const KXXString& localPart, const KXXString& namespaceURI)
-        : localPart_(localPart), namespaceURI_(namespaceURI) {}
+    KXXmlQName();
+    KXXmlQName(const KXXString& localPart, const KXXString& namespaceURI);
+    KXXmlQName(const KXXmlQName& other);
+    KXXmlQName& operator=(const KXXmlQName& other);
+    ~KXXmlQName();
 
-    const KXXString& localPart() const { return localPart_; }
-    const KXXString& namespaceURI() const { return namespaceURI_; }
-    bool isNull() const { return localPart_.length() == 0 && namespaceURI_.length() == 0; }
+    const KXXString& localPart() const;
+    const KXXString& namespaceURI() const;
+    // Both parts empty.
+    bool isNull() const;
 
   private:
     KXXString localPart_;
@@ -23,13 +27,14 @@ class KXVFIX_API KXXmlQName {
 
 class KXVFIX_API kxcomplex {
   public:
-    kxcomplex() = default;
-    kxcomplex(double first, double second) : first_(first), second_(second) {}
+    kxcomplex();  // 0.0 and 0.0
+    kxcomplex(double first, double second);
+    kxcomplex& operator=(const kxcomplex& other);
 
-    double first() const { return first_; }
-    double second() const { return second_; }
+    double first() const;
+    double second() const;
 
   private:
-    double first_ = 0.0;
-    double second_ = 0.0;
+    double first_;
+    double second_;
 };

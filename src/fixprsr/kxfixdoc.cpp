@@ -2,12 +2,17 @@
 
 #include <cwctype>
 
+#include "fixprsr/fieldcursor.h"
+#include "schema/tagtext.h"
+
 namespace {
 
 constexpr char16_t kEnd = KXFileProxy::kEndOfData;
 constexpr int32_t kSniffLength = 5;
 
 }  // namespace
+
+static_assert(KXFIXDoc::kMaxTagLength == FieldCursor<char>::kMaxTagLength);
 
 KXFIXDoc::~KXFIXDoc() {
     close(false);
@@ -45,29 +50,27 @@ bool KXFIXDoc::isFIXFile() {
 
 int32_t KXFIXDoc::peekTag(KXWString& tag) {
     savedPos = tell();
-    tag.clear();
-    for (char16_t c = wgetch(); c != kEnd && c != u'='; c = wgetch()) {
-        tag += c;
-        if (tag.length() == kMaxTagLength) break;
+    if (unitSize() == 1) {
+        tag = wideText(FieldCursor<char>(*this, fieldSeparator).current().tag);
+    } else {
+        tag = wideText(FieldCursor<char16_t>(*this, separator()).current().tag);
     }
-    seek(savedPos, 0);
+    seek(savedPos, 0);  // moved only past a field the window cannot hold
     return tag.length();
 }
 
 int32_t KXFIXDoc::readValue(KXWString& value) {
-    value.clear();
-    int64_t sum = 0;
-    bool equals = false;
-    for (char16_t c = wgetch(); c != kEnd; c = wgetch()) {
-        sum += c;
-        if (c == u'=') {
-            equals = true;
-        } else if (equals && c == static_cast<unsigned char>(fieldSeparator)) {
-            break;
-        } else if (equals) {
-            value += c;
-        }
+    const auto take = [&](auto& cursor) {
+        value = wideText(cursor.current().value);
+        cursor.advance();
+        lastFieldSum_ = cursor.takeSum();
+    };
+    if (unitSize() == 1) {
+        FieldCursor<char> cursor(*this, fieldSeparator);
+        take(cursor);
+    } else {
+        FieldCursor<char16_t> cursor(*this, separator());
+        take(cursor);
     }
-    lastFieldSum_ = sum;
     return value.length();
 }

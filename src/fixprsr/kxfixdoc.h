@@ -1,8 +1,6 @@
 // Reader that sees a source file as FIX fields: tag, "=", value, separator.
 #pragma once
 
-#include <algorithm>
-#include <cstddef>
 #include <cstdint>
 
 #include "kxutil/kxfileproxy.h"
@@ -11,8 +9,8 @@
 
 class KXVFIX_API KXFIXDoc : public KXFileProxy {
   public:
-    // peekTag gathers at most this many characters, so that a file without "=" is
-    // never held in memory whole; the tag then reads as this long prefix.
+    // peekTag gives at most this many characters, so that a file without "=" is never
+    // held in memory whole; the tag then reads as this long prefix.
     static constexpr int32_t kMaxTagLength = 1024;
 
     KXFIXDoc() = default;
@@ -27,20 +25,13 @@ class KXVFIX_API KXFIXDoc : public KXFileProxy {
     int32_t peekTag(KXWString& tag);
     // Consumes one field and yields its value (every "=" dropped, up to the separator).
     int32_t readValue(KXWString& value);
-    // A whole field: the same as peekTag and then, when the tag is not empty, readValue;
-    // an empty tag leaves the field unread. wantsValue(tag) is asked between the two.
-    template <typename WantsValue>
-    int32_t readField(KXWString& tag, KXWString& value, WantsValue wantsValue) {
-        if (peekTag(tag) == 0) return 0;
-        wantsValue(tag);
-        readValue(value);
-        return tag.length();
-    }
-    // Sum of the codes of every character the last readValue or readField consumed.
+    // Sum of the codes of every character the last readValue consumed.
     int64_t lastFieldSum() const { return lastFieldSum_; }
+    // The character that ends a field: SOH.
+    char16_t separator() const { return static_cast<unsigned char>(fieldSeparator); }
 
   private:
     int64_t savedPos = 0;
-    char fieldSeparator = 1;  // SOH
+    char fieldSeparator = 1;
     int64_t lastFieldSum_ = 0;
 };

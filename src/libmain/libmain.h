@@ -7,7 +7,7 @@
 
 extern "C" {
 // Null when the validator cannot be made.
-KXVFIX_API KXValidator* KX_STDCALL NewValidator();
+KXVFIX_ENTRY KXValidator* KX_STDCALL NewValidator();
 // Null is ignored.
-KXVFIX_API void KX_STDCALL DeleteValidator(KXValidator* validator);
+KXVFIX_ENTRY void KX_STDCALL DeleteValidator(KXValidator* validator);
 }

@@ -4,8 +4,22 @@
 #include <vector>
 
 #include "schema/fixfieldlist.h"
+#include "schema/tagtext.h"
 
 FIXField::FIXField() : format(u"String") {}
+
+KXWString FIXField::groupTag(const KXWString& counterTag) {
+    KXWString groupTag(u"G.");
+    groupTag += counterTag;
+    return groupTag;
+}
+
+void FIXField::setTag(const KXWString& t) {
+    tag = t;
+    const size_t dot = tag.view().find(u'.');
+    keyStart = dot != std::u16string_view::npos && dot > 0 ? 2 : 0;
+    keyNumber = tagNumber(key());
+}
 
 // Subtrees are taken apart without recursion: a schema may nest groups deeper than the
 // stack could follow.

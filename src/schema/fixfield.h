@@ -2,8 +2,10 @@
 // group, its ordered children, which it owns.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <string_view>
 #include <vector>
 
 #include "kxutil/kxwstring.h"
@@ -25,8 +27,23 @@ class KXVFIX_API FIXField {
     // first use. Null, and nothing changed, when storage cannot be obtained.
     FIXField* addChild(FIXField* child);
 
+    // A group's tag: "G." before its counter's tag.
+    static KXWString groupTag(const KXWString& counterTag);
+
     const KXWString& getTag() const { return tag; }
-    void setTag(const KXWString& t) { tag = t; }
+    void setTag(const KXWString& t);
+    // The tag a source field carries for this definition: the tag without its first two
+    // characters when a "." follows the first (a group's "G."), else the tag itself.
+    std::u16string_view key() const { return tag.view().substr(keyStart); }
+    // tagNumber of key().
+    int32_t number() const { return keyNumber; }
+    // Whether a field with this tag text (tagNumber of it, given) is this definition's.
+    template <typename Char>
+    bool hasKey(std::basic_string_view<Char> fieldTag, int32_t fieldNumber) const {
+        if (keyNumber >= 0 || fieldNumber >= 0) return keyNumber == fieldNumber;
+        const std::u16string_view k = key();
+        return k.size() == fieldTag.size() && std::equal(k.begin(), k.end(), fieldTag.begin());
+    }
     const KXWString& getQualifiedTag() const { return qualifiedTag; }
     void setQualifiedTag(const KXWString& t) { qualifiedTag = t; }
     const KXWString& getName() const { return name; }
@@ -40,6 +57,11 @@ class KXVFIX_API FIXField {
     }
     // The value pattern, ready for matching.
     const ValuePattern& getPattern() const { return pattern; }
+    // Whether the checks accept value here: an empty pattern admits any value.
+    template <typename Char>
+    bool admits(std::basic_string_view<Char> fieldValue) const {
+        return value.length() == 0 || pattern.matches(fieldValue);
+    }
     int32_t getRequirement() const { return requirement; }
     void setRequirement(int32_t r) { requirement = r; }
     int32_t getIsField() const { return isField; }
@@ -49,6 +71,9 @@ class KXVFIX_API FIXField {
     FIXFieldList* getChildren() const { return children; }
     // Stores the pointer; a list that was there before is not destroyed.
     void setChildren(FIXFieldList* list) { children = list; }
+    // A group defined inside another group's definition.
+    bool isNested() const { return nested; }
+    void setNested(bool on) { nested = on; }
 
   private:
     // Moves the children into out, leaving this node without a list.
@@ -66,6 +91,9 @@ class KXVFIX_API FIXField {
     int32_t isField = 1;
     int32_t ordinal = -1;  // -1 until the node is placed
     FIXFieldList* children = nullptr;
+    int32_t keyStart = 0;    // where key() starts in tag
+    int32_t keyNumber = -1;  // tagNumber of key()
+    bool nested = false;
 };
 
 // Tag text to definition: top-level fields under their tag, groups under the tag of their

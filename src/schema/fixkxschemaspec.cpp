@@ -1,5 +1,6 @@
 #include "schema/fixkxschemaspec.h"
 
+#include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
@@ -10,22 +11,12 @@
 
 #include "kxutil/kxglob.h"
 #include "kxutil/kxxmlutils.h"
+#include "xmlisrc/fpinputsource.h"
 
 namespace {
 
 int32_t clampToInt32(XMLFileLoc value) {
     return static_cast<int32_t>(std::min<XMLFileLoc>(value, INT32_MAX));
-}
-
-void logDiagnostic(int32_t level, const char* format, int32_t line, int32_t column,
-                   const XMLCh* systemId, const XMLCh* message) {
-    KXGlob::LogMessage(level, BATCH_CHECK_FAILED, lgettext(format), line, column,
-                       systemId != nullptr ? systemId : u"", message != nullptr ? message : u"");
-}
-
-void logException(int32_t level, const char* format, const xercesc::SAXParseException& e) {
-    logDiagnostic(level, format, clampToInt32(e.getLineNumber()), clampToInt32(e.getColumnNumber()),
-                  e.getSystemId(), e.getMessage());
 }
 
 // Each node's qualified tag spells its whole group path, so deep nesting costs memory in
@@ -40,15 +31,25 @@ constexpr const char* kWarning = "Browser: Warning: At line %d, column %d of fil
 constexpr const char* kError = "Browser: Error: At line %d, column %d of file %s: %s";
 constexpr const char* kFatal = "Browser: Fatal: At line %d, column %d of file %s: %s";
 
-// A URL scheme other than file (a single letter is a Windows drive, not a scheme).
-bool isRemote(const XMLCh* systemId) {
-    if (systemId == nullptr) return false;
+// The URL scheme the system id begins with; empty for a path (a single letter is a Windows
+// drive, not a scheme).
+std::u16string_view scheme(const XMLCh* systemId) {
+    if (systemId == nullptr) return {};
     size_t n = 0;
     while (systemId[n] != 0 && systemId[n] != u':' && systemId[n] != u'/' && systemId[n] != u'\\')
         ++n;
-    if (systemId[n] != u':' || n < 2) return false;
-    const KXWString scheme(systemId, static_cast<int32_t>(n));
-    return scheme != u"file" && scheme != u"FILE";
+    if (systemId[n] != u':' || n < 2) return {};
+    return std::u16string_view(systemId, n);
+}
+
+bool hasScheme(const XMLCh* systemId) {
+    return !scheme(systemId).empty();
+}
+
+// A URL scheme other than file.
+bool isRemote(const XMLCh* systemId) {
+    const std::u16string_view s = scheme(systemId);
+    return !s.empty() && s != u"file" && s != u"FILE";
 }
 
 bool isNamed(const KXWString& name, std::u16string_view text) {
@@ -72,11 +73,43 @@ FIXKXSchemaSpec::~FIXKXSchemaSpec() {
     for (FIXField* node : openFields) delete node;
 }
 
-// Local files are left to the parser; nothing is ever fetched from the network. A refused
-// entity reads as empty and fails the load.
+void FIXKXSchemaSpec::Diagnostic::write() const {
+    KXGlob::LogMessage(level, BATCH_CHECK_FAILED, lgettext(format), line, column, systemId.c_str(),
+                       message.c_str());
+}
+
+void FIXKXSchemaSpec::writeDiagnostics() const {
+    for (const Diagnostic& d : diagnostics) d.write();
+}
+
+void FIXKXSchemaSpec::logDiagnostic(int32_t level, const char* format, int32_t line, int32_t column,
+                                    const XMLCh* systemId, const XMLCh* message) {
+    diagnostics.push_back(Diagnostic{level, format, line, column,
+                                     KXWString(systemId != nullptr ? systemId : u""),
+                                     KXWString(message != nullptr ? message : u"")});
+    diagnostics.back().write();
+}
+
+void FIXKXSchemaSpec::logException(int32_t level, const char* format,
+                                   const xercesc::SAXParseException& e) {
+    logDiagnostic(level, format, clampToInt32(e.getLineNumber()), clampToInt32(e.getColumnNumber()),
+                  e.getSystemId(), e.getMessage());
+}
+
+// A local entity named by a path is read through the host, like the schema itself, so that
+// it is recorded among the files the schema was made of; any other local one is left to
+// the parser. Nothing is ever fetched from the network: a refused entity reads as empty
+// and fails the load.
 xercesc::InputSource* FIXKXSchemaSpec::resolveEntity(const XMLCh* /*publicId*/,
                                                      const XMLCh* systemId) {
-    if (!isRemote(systemId)) return nullptr;
+    if (!isRemote(systemId)) {
+        if (hasScheme(systemId) || locator == nullptr) {
+            readFiles.untracked = true;
+            return nullptr;
+        }
+        const xercesc::LocalFileInputSource woven(locator->getSystemId(), systemId);
+        return new FPInputSource(KXWString(woven.getSystemId()), &readFiles);
+    }
     KXWString message(u"External entity not fetched, only local files are read: ");
     message += systemId;
     refuse(message.c_str());
@@ -205,8 +238,7 @@ void FIXKXSchemaSpec::applyTag() {
     currentField->setTag(text);
     if (inGroupHeader()) {
         FIXField* group = groupStack.getLast();
-        KXWString groupTag(u"G.");
-        groupTag += text;
+        const KXWString groupTag = FIXField::groupTag(text);
         group->setTag(groupTag);
         fieldMap[text] = group;
         KXWString qualified = group->getQualifiedTag();
@@ -234,6 +266,7 @@ void FIXKXSchemaSpec::endField() {
 void FIXKXSchemaSpec::beginGroup() {
     auto* group = new FIXField;
     group->setIsField(0);
+    group->setNested(groupStack.getCount() > 0);
     group->setQualifiedTag(bracketPath());
     currentField = group;
     if (!place(group, false) || groupStack.append(group) == nullptr) currentField = nullptr;

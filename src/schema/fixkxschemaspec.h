@@ -10,6 +10,7 @@
 #include "kxutil/kxwstring.h"
 #include "schema/fixfield.h"
 #include "schema/fixfieldlist.h"
+#include "xmlisrc/readfiles.h"
 
 XERCES_CPP_NAMESPACE_BEGIN
 class DTDValidator;
@@ -39,9 +40,28 @@ class FIXKXSchemaSpec : public xercesc::HandlerBase {
     static int requirementCode(const KXWString& text);
 
     FIXFieldMap& getFieldMap() { return fieldMap; }
+    const FIXFieldMap& getFieldMap() const { return fieldMap; }
+    // Writes again every diagnostic the load wrote, in order.
+    void writeDiagnostics() const;
+    // The files the load read.
+    const FileReads& getReadFiles() const { return readFiles; }
 
   private:
     friend bool loadSchema(FIXKXSchemaSpec& handler, const char* path);
+
+    // A diagnostic written to the log, kept to be written again.
+    struct Diagnostic {
+        int32_t level;
+        const char* format;
+        int32_t line;
+        int32_t column;
+        KXWString systemId;
+        KXWString message;
+        void write() const;
+    };
+    void logDiagnostic(int32_t level, const char* format, int32_t line, int32_t column,
+                       const XMLCh* systemId, const XMLCh* message);
+    void logException(int32_t level, const char* format, const xercesc::SAXParseException& e);
 
     // A fatal diagnostic of the reader's own, at the parser's position; fails the load.
     void refuse(const char16_t* message);
@@ -71,4 +91,6 @@ class FIXKXSchemaSpec : public xercesc::HandlerBase {
     FIXFieldList groupStack;  // refers only: never destroys its entries
     FIXFieldMap fieldMap;
     const xercesc::Locator* locator = nullptr;
+    std::vector<Diagnostic> diagnostics;
+    FileReads readFiles;
 };

@@ -34,7 +34,8 @@ bool loadSchema(FIXKXSchemaSpec& handler, const char* path) {
         xercesc::XMLPScanToken token;
         KXWString widePath;
         widePath.Assign(path, KX_CSET_DEFAULT, -1);
-        const std::unique_ptr<FPInputSource> source(new FPInputSource(widePath));
+        const std::unique_ptr<FPInputSource> source(
+            new FPInputSource(widePath, &handler.readFiles));
         try {
             if (parser.parseFirst(*source, token)) {
                 while (parser.parseNext(token)) {

@@ -7,9 +7,20 @@ namespace {
 
 // Any strict order serves the search; bytes compare faster than characters, and
 // alternatives are mostly short and equal in length.
-bool shorterOrLess(std::u16string_view a, std::u16string_view b) {
+template <typename Char>
+bool shorterOrLess(std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
     if (a.size() != b.size()) return a.size() < b.size();
-    return std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) < 0;
+    return !a.empty() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Char)) < 0;
+}
+
+template <typename Text, typename Char>
+bool found(const std::vector<Text>& sorted, std::basic_string_view<Char> value) {
+    const auto at =
+        std::lower_bound(sorted.begin(), sorted.end(), value,
+                         [](std::basic_string_view<Char> a, std::basic_string_view<Char> b) {
+                             return shorterOrLess(a, b);
+                         });
+    return at != sorted.end() && std::basic_string_view<Char>(*at) == value;
 }
 
 }  // namespace
@@ -17,6 +28,8 @@ bool shorterOrLess(std::u16string_view a, std::u16string_view b) {
 void ValuePattern::assign(std::u16string_view pattern) {
     singles_[0] = singles_[1] = 0;
     others_.clear();
+    byteOthers_.clear();
+    byteText_.clear();
     const auto add = [this](std::u16string_view alternative) {
         if (alternative.size() == 1 && alternative[0] < 128)
             singles_[alternative[0] >> 6] |= uint64_t{1} << (alternative[0] & 63);
@@ -32,11 +45,25 @@ void ValuePattern::assign(std::u16string_view pattern) {
         add(pattern.substr(0, bar));
         pattern.remove_prefix(bar + 1);
     }
-    std::sort(others_.begin(), others_.end(), shorterOrLess);
+    std::sort(others_.begin(), others_.end(), shorterOrLess<char16_t>);
+    const auto isByte = [](char16_t c) { return c < 256; };
+    for (const std::u16string_view alternative : others_)
+        if (std::all_of(alternative.begin(), alternative.end(), isByte))
+            byteText_.insert(byteText_.end(), alternative.begin(), alternative.end());
+    // Views once the text no longer moves.
+    size_t at = 0;
+    for (const std::u16string_view alternative : others_) {
+        if (!std::all_of(alternative.begin(), alternative.end(), isByte)) continue;
+        byteOthers_.emplace_back(byteText_.data() + at, alternative.size());
+        at += alternative.size();
+    }
+    std::sort(byteOthers_.begin(), byteOthers_.end(), shorterOrLess<char>);
 }
 
 bool ValuePattern::matchesOther(std::u16string_view value) const {
-    const auto found = std::lower_bound(others_.begin(), others_.end(), value, shorterOrLess);
-    return found != others_.end() && found->size() == value.size() &&
-           std::memcmp(found->data(), value.data(), value.size() * sizeof(char16_t)) == 0;
+    return found(others_, value);
+}
+
+bool ValuePattern::matchesOther(std::string_view value) const {
+    return found(byteOthers_, value);
 }

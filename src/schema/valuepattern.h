@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "kxvfixexport.h"
@@ -15,20 +16,27 @@ class KXVFIX_API ValuePattern {
     // into pattern, which must outlive this object or the next assign. Until assigned,
     // it holds no alternative.
     void assign(std::u16string_view pattern);
-    // Whether value equals one of the alternatives.
-    bool matches(std::u16string_view value) const {
-        if (value.size() == 1 && value[0] < 128) {
-            const char16_t c = value[0];
-            if ((singles_[c >> 6] >> (c & 63) & 1) != 0) return true;
+    // Whether value equals one of the alternatives. A byte value's characters are the
+    // codes 0 to 255.
+    template <typename Char>
+    bool matches(std::basic_string_view<Char> value) const {
+        if (value.size() == 1) {
+            const auto c = static_cast<std::make_unsigned_t<Char>>(value[0]);
+            if (c < 128 && (singles_[c >> 6] >> (c & 63) & 1) != 0) return true;
         }
         return matchesOther(value);
     }
 
   private:
     bool matchesOther(std::u16string_view value) const;
+    bool matchesOther(std::string_view value) const;
 
     // One bit per one-character ASCII alternative: most FIX enumerations are those.
     uint64_t singles_[2] = {0, 0};
     // The other alternatives, ordered by length, then by content.
     std::vector<std::u16string_view> others_;
+    // Those of them a byte value can equal (every character below 256), as bytes, in the
+    // same kind of order; the views point into byteText_.
+    std::vector<std::string_view> byteOthers_;
+    std::vector<char> byteText_;
 };

@@ -4,11 +4,13 @@
 #include <xercesc/sax/InputSource.hpp>
 
 #include "kxutil/kxwstring.h"
+#include "xmlisrc/readfiles.h"
 
 class FPInputSource : public xercesc::InputSource {
   public:
-    // The file name is also the source's system id.
-    explicit FPInputSource(const KXWString& fileName);
+    // The file name is also the source's system id. When record is given, the stream
+    // adds the file to it as it reads.
+    explicit FPInputSource(const KXWString& fileName, FileReads* record = nullptr);
     ~FPInputSource() override;
 
     // Null when the file cannot be opened; the caller owns the stream.
@@ -17,4 +19,5 @@ class FPInputSource : public xercesc::InputSource {
   private:
     KXWString fileName;
     bool designMode = false;
+    FileReads* record;
 };

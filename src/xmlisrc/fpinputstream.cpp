@@ -5,21 +5,43 @@
 
 #include "kxutil/kxstring.h"
 
-FPInputStream::FPInputStream(const KXWString& fileName, bool designMode) {
+FPInputStream::FPInputStream(const KXWString& fileName, bool designMode, FileReads* readFiles)
+    : record(readFiles) {
+    FileRead file;
+    file.path = fileName;
+    // Found before it is opened, so that a change during the read shows afterwards.
+    const bool found = KXStatFile(fileName.c_str(), file.stat);
     KXString narrow;
     narrow.Assign(fileName.c_str(), KX_CSET_DEFAULT, -1);
     if (proxy.openfile(narrow.c_str(), "rb", KX_CSET_BYTE) != -1) proxy.setDesignMode(designMode);
+    if (record == nullptr) return;
+    if (!found || !proxy.isOpen()) {
+        record->untracked = true;
+        record = nullptr;
+        return;
+    }
+    recordIndex = record->files.size();
+    record->files.push_back(file);
 }
 
 FPInputStream::~FPInputStream() {
     proxy.close(false);
+    if (record == nullptr) return;
+    FileRead& file = record->files[recordIndex];
+    KXFileStat after;
+    file.stable = ended && KXStatFile(file.path.c_str(), after) && after == file.stat;
 }
 
 XMLSize_t FPInputStream::readBytes(XMLByte* toFill, XMLSize_t maxToRead) {
     const auto count = static_cast<int32_t>(std::min<XMLSize_t>(maxToRead, INT32_MAX));
     const int32_t n = proxy.read(reinterpret_cast<char*>(toFill), count);
     // A failed read ends the parser's input here.
-    if (n <= 0) return 0;
+    if (n <= 0) {
+        ended = n == 0;
+        return 0;
+    }
     bytesDelivered += static_cast<uint32_t>(n);
+    if (record != nullptr)
+        record->files[recordIndex].hash = hashBytes(record->files[recordIndex].hash, toFill, n);
     return static_cast<XMLSize_t>(n);
 }

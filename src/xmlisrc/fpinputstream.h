@@ -5,11 +5,13 @@
 
 #include "kxutil/kxfileproxy.h"
 #include "kxutil/kxwstring.h"
+#include "xmlisrc/readfiles.h"
 
 class FPInputStream : public xercesc::BinInputStream {
   public:
-    // Opens the file; isOpen() tells whether that worked.
-    FPInputStream(const KXWString& fileName, bool designMode);
+    // Opens the file; isOpen() tells whether that worked. With a record, the file is
+    // entered in it, and what the stream reads is hashed there.
+    FPInputStream(const KXWString& fileName, bool designMode, FileReads* record = nullptr);
     ~FPInputStream() override;
 
     bool isOpen() const { return proxy.isOpen(); }
@@ -22,4 +24,7 @@ class FPInputStream : public xercesc::BinInputStream {
   private:
     KXFileProxy proxy;
     uint32_t bytesDelivered = 0;
+    FileReads* record;
+    size_t recordIndex = 0;  // this file's entry in record
+    bool ended = false;      // a read found the end of the file
 };

@@ -8,12 +8,16 @@
 #include <utility>
 #include <vector>
 
-#include "fix/kxfixvalidator.h"
+#include "fixprsr/walker.h"
 #include "schema/fixfieldlist.h"
+#include "schema/schemaindex.h"
 #include "testutil.h"
 
+// Each byte as the character of its code.
 inline KXWString wide(const std::string& text) {
-    return KXWString(std::u16string(text.begin(), text.end()).c_str());
+    std::u16string units;
+    for (const char c : text) units += static_cast<unsigned char>(c);
+    return KXWString(units.c_str());
 }
 
 inline std::string narrow(const KXWString& text) {
@@ -90,6 +94,7 @@ class Schema {
         FIXField* node = field(counterTag, requirement, "", parent);
         node->setTag(wide("G." + counterTag));
         node->setIsField(0);
+        node->setNested(parent != nullptr);
         field(counterTag, Required, "", node);
         map[wide(counterTag)] = node;
         return node;
@@ -101,19 +106,21 @@ class Schema {
     FIXFieldList roots_;
 };
 
-// The validator's friend: a validator and a reader over one source file, for one walk.
-struct KXFIXValidatorAccess {
-    explicit KXFIXValidatorAccess(const std::string& source = "") : file(testutil::fix(source)) {
-        validator.sourceName = u"source.fix";
-        EXPECT_EQ(doc.openfile(file.c_str(), "rbu", KX_CSET_BYTE), 0);
-        doc.isFIXFile();
+// A walker and a reader over one source file, for one walk.
+class Session {
+  public:
+    explicit Session(const std::string& source = "") : file_(testutil::fix(source)) {
+        EXPECT_EQ(doc_.openfile(file_.c_str(), "rbu", KX_CSET_BYTE), 0);
+        doc_.isFIXFile();
     }
 
     // Findings about a field, and only those, are field errors.
-    Walk parseFile(FIXFieldMap& map) {
-        Walk walk{validator.parseFIXFile(map, doc, sum), {}};
-        for (int32_t i = 0; i < validator.errorCount(); ++i) {
-            const KXValError& e = validator.errorAt(i);
+    Walk parseFile(const FIXFieldMap& map) {
+        const SchemaIndex schema(map);
+        int64_t sum = 0;
+        Walk walk{walker_.walkFile(doc_, schema, {validator_, name_}, sum), {}};
+        for (int32_t i = 0; i < validator_.errorCount(); ++i) {
+            const KXValError& e = validator_.errorAt(i);
             walk.second.push_back(narrow(e.message));
             const bool aboutField = walk.second.back().find("Field ") == 0;
             EXPECT_EQ(e.kind, aboutField ? KXVAL_FIELD_ERROR : KXVAL_OTHER_ERROR);
@@ -122,17 +129,14 @@ struct KXFIXValidatorAccess {
         }
         return walk;
     }
-    BATCHERR checkValidField(const std::string& pattern, const std::string& value) {
-        return validator.checkValidField(wide(pattern), wide(value));
-    }
 
   private:
-    testutil::TempFile file;
-    KXFIXDoc doc;
-    KXFIXValidator validator;
-    int64_t sum = 0;
+    testutil::TempFile file_;
+    KXFIXDoc doc_;
+    KXValidator validator_;
+    FIXWalker walker_;
+    const KXWString name_{u"source.fix"};
 };
-using Session = KXFIXValidatorAccess;
 
 // The walk of a whole source over the schema.
 inline Walk walkFile(const std::string& source, const char* undefinedTag = "") {

@@ -5,6 +5,7 @@
 
 #include "checkharness.h"
 #include "fixprsr/decimal.h"
+#include "schema/valuepattern.h"
 
 namespace {
 
@@ -21,13 +22,19 @@ TEST(IsLike, AlternativesSplitAtBarsUntilOneStartsTheRest) {
         // Single characters, ASCII or not, longer alternatives and repeats alike.
         {"\xE9|AB|A|AB|Z|~", {"\xE9", "AB", "A", "Z", "~"}, {"B", "ABC", "e", "|", "AB|A"}},
     };
-    Session s;
     for (const auto& [pattern, matching, failing] : cases) {
-        for (const char* value : matching)
-            EXPECT_EQ(s.checkValidField(pattern, value), BATCH_OK) << pattern << " ? " << value;
-        for (const char* value : failing)
-            EXPECT_EQ(s.checkValidField(pattern, value), BATCH_CHECK_FAILED)
-                << pattern << " ? " << value;
+        const KXWString text = wide(pattern);
+        ValuePattern alternatives;
+        alternatives.assign(text.view());
+        for (const bool expected : {true, false}) {
+            for (const char* value : expected ? matching : failing) {
+                const std::string bytes = value;
+                EXPECT_EQ(alternatives.matches(wide(value).view()), expected)
+                    << pattern << "?" << value;
+                EXPECT_EQ(alternatives.matches(std::string_view(bytes)), expected)
+                    << pattern << "?" << value;
+            }
+        }
     }
 }
 
@@ -51,8 +58,8 @@ TEST(LeadingDecimal, ReadsLikeWcstolAndSaturates) {
         {"-9223372036854775809", INT64_MIN, INT_MIN},
         {"99999999999999999999999", INT64_MAX, INT_MAX}};
     for (const auto& [text, value, count] : cases) {
-        EXPECT_EQ(leadingDecimal(wide(text)), value) << text;
-        EXPECT_EQ(repetitionCount(wide(text)), count) << text;
+        EXPECT_EQ(leadingDecimal(wide(text).view()), value) << text;
+        EXPECT_EQ(repetitionCount(std::string_view(text)), count) << text;
     }
 }
 

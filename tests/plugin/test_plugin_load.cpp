@@ -107,6 +107,21 @@ TEST_F(PluginTest, OptionsRoundTripInTableOrderAndValidatorsAreIndependent) {
     deleteValidator_(v);
 }
 
+// Hosts that link to the library find its classes with their members.
+TEST_F(PluginTest, ExportsItsClassesWithTheirMembers) {
+    for (const char* name : {
+             "_ZN10KXXmlQNameC1Ev", "_ZN10KXXmlQNameC1ERK9KXWStringS2_",
+             "_ZN10KXXmlQNameC1ERKS_", "_ZN10KXXmlQNameaSERKS_", "_ZNK10KXXmlQName9localPartEv",
+             "_ZNK10KXXmlQName12namespaceURIEv", "_ZNK10KXXmlQName6isNullEv",
+             "_ZN9kxcomplexC1Ev", "_ZN9kxcomplexC1Edd", "_ZN9kxcomplexaSERKS_",
+             "_ZN14KXFIXValidatorC1Ev", "_ZN14KXFIXValidatorC1ERKS_",
+             "_ZN14KXFIXValidator8ValidateERK12KXConnTarget", "_ZN14KXFIXValidator10SchemaFileEPKDs",
+             "_ZNK14KXFIXValidator10SchemaFileEv", "_ZN14KXFIXValidator7UnicodeEb",
+             "_ZN14KXFIXValidator6isLikeERK9KXWStringS2_",
+             "_ZN14KXFIXValidator15checkValidFieldERK9KXWStringS2_"})
+        EXPECT_NE(findSymbol(handle_, name), nullptr) << name;
+}
+
 #if defined(_WIN32)
 TEST_F(PluginTest, ExportsOnlyTheDecoratedStandardCallNames) {
     for (const char* name : {"NewValidator", "DeleteValidator", "NewValidator@0",

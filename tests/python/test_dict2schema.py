@@ -2,13 +2,17 @@ import contextlib
 import io
 import os
 import sys
+import tempfile
 import unittest
 import xml.etree.ElementTree as ET
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(ROOT, "tools"))
 
+import bundled_schemas  # noqa: E402
 import dict2schema  # noqa: E402
+import groupmerge  # noqa: E402
+from fixdictionary import DictionaryError  # noqa: E402
 
 FIELDS = """<fields>
  <field number='8' name='BeginString' type='STRING'/>
@@ -21,113 +25,188 @@ FIELDS = """<fields>
  <field number='3' name='C' type='STRING'/>
  <field number='4' name='D' type='STRING'/>
  <field number='5' name='E' type='STRING'/>
- <field number='6' name='Odd' type='CHAR'><value enum='a&amp;b'/><value enum='&lt;'/><value enum='a&amp;b'/></field>
+ <field number='6' name='Odd' type='CHAR'><value enum='a&amp;b'/><value enum='&lt;'/>
+  <value enum='a&amp;b'/><value enum='%"'/></field>
  <field number='7' name='Piped' type='CHAR'><value enum='x|y'/></field>
  <field number='70' name='NoX' type='NUMINGROUP'/>
  <field number='71' name='NoY' type='NUMINGROUP'/>
+ <field number='72' name='NoZ' type='NUMINGROUP'/>
 </fields>"""
 
+BEGIN = "<field name='BeginString' required='Y'/>"
 
-def dictionary(messages, components="", header="", trailer=""):
-    return (f"<fix type='FIX' major='4' minor='4'><header>{header}</header>"
+
+def dictionary(messages, components="", header=BEGIN, trailer="",
+               version="type='FIX' major='4' minor='4'"):
+    return (f"<fix {version}><header>{header}</header>"
             f"<messages>{messages}</messages><trailer>{trailer}</trailer>"
             f"<components>{components}</components>{FIELDS}</fix>")
 
 
 def shape(text):
-    """The Transaction as nested tuples: (tag, requirement, value) or (tag, req, [members])."""
+    """The Transaction as the validator sees it, entities expanded, the fixed BeginString
+    left out: (tag, requirement, value) or (tag, requirement, [members])."""
     def node(e):
         if e.tag == "Group":
             f = e.find("Field")
-            return (f.findtext("Tag"), f.findtext("Requirement"),
+            return (f.findtext("Tag"), f.findtext("Requirement", "O"),
                     [node(c) for c in e.find("Sequence")])
-        return (e.findtext("Tag"), e.findtext("Requirement"), e.findtext("Value"))
-    return [node(c) for c in ET.fromstring(text).find("Transaction")]
+        return (e.findtext("Tag"), e.findtext("Requirement", "O"), e.findtext("Value"))
+    return [node(c) for c in ET.fromstring(text).find("Transaction") if c.findtext("Tag") != "8"]
 
 
 def msg(body, name="M"):
     return f"<message name='{name}' msgtype='D'>{body}</message>"
 
 
+def group(body, name="NoX", required="N"):
+    return f"<group name='{name}' required='{required}'>{body}</group>"
+
+
+def fields(*names, required="N"):
+    return "".join(f"<field name='{n}' required='{required}'/>" for n in names)
+
+
 class ConverterTest(unittest.TestCase):
     def test_shipped_schemas_are_what_the_converter_makes(self):
-        for version in ("FIX42", "FIX44"):
-            with self.subTest(version):
-                source = os.path.join(ROOT, "tools", "dictionaries", version + ".xml")
-                with open(os.path.join(ROOT, "schemas", version + ".xml"), encoding="utf-8") as f:
-                    self.assertEqual(dict2schema.convert(source), f.read())
+        for name in bundled_schemas.BUNDLED:
+            with self.subTest(name), open(bundled_schemas.schema_path(name), encoding="utf-8") as f:
+                self.assertEqual(dict2schema.convert(*bundled_schemas.dictionary_paths(name)),
+                                 f.read())
 
-    def test_shipped_schema_defines_each_top_level_tag_once(self):
-        tags = [n[0] for n in shape(dict2schema.convert(
-            os.path.join(ROOT, "tools", "dictionaries", "FIX44.xml")))]
-        self.assertEqual(len(tags), len(set(tags)))
+    def test_shipped_schemas_stay_small(self):
+        # Each member list written once, each top-level tag once: FIX 5.0 SP2, the largest
+        # (790 kB), was 8.6 MB when groups were written again wherever they stand.
+        for name in bundled_schemas.BUNDLED:
+            with self.subTest(name):
+                path = bundled_schemas.schema_path(name)
+                self.assertLess(os.path.getsize(path), 900_000)
+                with open(path, encoding="utf-8") as f:
+                    text = f.read()
+                root = ET.fromstring(text)
+                counters = {g.findtext("Field/Tag") for g in root.iter("Group")}
+                self.assertEqual(text.count("<Sequence>"), len(counters))
+                top = [e.find("Field") if e.tag == "Group" else e for e in root.find("Transaction")]
+                tags = [e.findtext("Tag") for e in top]
+                self.assertEqual(len(tags), len(set(tags)))
 
     def test_shapes(self):
-        g = "<group name='NoX' required='N'>{}</group>"
-        f = "<field name='{}' required='Y'/>"
+        m1, m2 = (lambda body: msg(body, "M1")), (lambda body: msg(body, "M2"))
         cases = [
             ("components flattened, nested ones too",
              dictionary(msg("<component name='P'/>"),
                         "<component name='P'><field name='B'/><component name='Q'/></component>"
                         "<component name='Q'><field name='A'/></component>"),
              [("1", "O", None), ("2", "O", None)]),
-            ("group inside a group, members from a component",
-             dictionary(msg(g.format("<field name='A'/><group name='NoY'><component name='P'/>"
-                                     "</group>")),
+            ("group in a group, members from a component, the first member required",
+             dictionary(msg(group(fields("A") + group("<component name='P'/>", "NoY"))),
                         "<component name='P'><field name='C'/><field name='D'/></component>"),
              [("3", "O", None), ("4", "O", None),
               ("70", "O", [("1", "R", None), ("71", "O", [("3", "R", None), ("4", "O", None)])])]),
-            ("conflicting members merge after their predecessor",
-             dictionary(msg(g.format("<field name='A'/><field name='B'/>"), "M1")
-                        + msg(g.format("<field name='A'/><field name='C'/><field name='B'/>"
-                                       "<field name='D'/>"), "M2")),
-             [("70", "O", [("1", "R", None), ("3", "O", None), ("2", "O", None),
+            ("required only through required components",
+             dictionary(msg(group(fields("A") + "<component name='P' required='Y'/>"
+                                  "<component name='Q' required='N'/>")),
+                        "<component name='P'>" + fields("B", required="Y") + "</component>"
+                        "<component name='Q'>" + fields("C", required="Y") + "</component>"),
+             [("2", "O", None), ("3", "O", None),
+              ("70", "O", [("1", "R", None), ("2", "R", None), ("3", "O", None)])]),
+            ("each occurrence a subsequence; required where all require it",
+             dictionary(m1(group(fields("A") + fields("B", required="Y")))
+                        + m2(group(fields("A") + fields("C") + fields("B", "D", required="Y")))),
+             [("70", "O", [("1", "R", None), ("3", "O", None), ("2", "R", None),
                            ("4", "O", None)])]),
-            ("disagreeing delimiters leave no member required",
-             dictionary(msg(g.format("<field name='A'/><field name='B'/>"), "M1")
-                        + msg(g.format("<field name='E'/><field name='B'/>"), "M2")),
-             [("70", "O", [("1", "O", None), ("5", "O", None), ("2", "O", None)])]),
+            ("another start: the start of every occurrence in front",
+             dictionary(m1(group(fields("A", "B")))
+                        + m2(group(fields("E", "C") + fields("A", required="Y") + fields("B")))),
+             [("70", "O", [("5", "O", None), ("3", "O", None), ("1", "R", None),
+                           ("2", "O", None)])]),
+            ("orders that disagree: a member twice, optional at both places",
+             dictionary(m1(group(fields("A") + fields("B", required="Y")))
+                        + m2(group(fields("B", "A", required="Y")))),
+             [("70", "O", [("1", "O", None), ("2", "R", None), ("1", "O", None)])]),
+            ("a member listed twice in one list stands at its first place",
+             dictionary(msg(group(fields("A", "B", "A")))),
+             [("70", "O", [("1", "R", None), ("2", "O", None)])]),
+            ("a member of a group nested at any depth is optional: that group may take it",
+             dictionary(msg(group(fields("A", "B", required="Y") + group(
+                 fields("C") + group(fields("D", "B"), "NoZ", required="Y"), "NoY")))),
+             [("70", "O", [("1", "R", None), ("2", "O", None), ("71", "O", [
+                 ("3", "R", None), ("72", "R", [("4", "R", None), ("2", "O", None)])])])]),
+            ("a tag that counts a group is only that group",
+             dictionary(msg(fields("NoX"), "M1") + msg(group(fields("A")), "M2")),
+             [("70", "O", [("1", "R", None)])]),
             ("header R rule and order: header, other tags by number, groups",
-             dictionary(msg(f.format("E") + f.format("A") + g.format("<field name='B'/>")),
-                        header=f.format("BeginString") + f.format("MsgType")
-                        + "<field name='Sender' required='N'/>",
-                        trailer=f.format("CheckSum")),
-             [("8", "R", "FIX.4.4"), ("35", "R", "D|8"), ("49", "O", None), ("1", "O", None),
-              ("5", "O", None), ("10", "R", None), ("70", "O", [("2", "R", None)])]),
+             dictionary(msg(fields("E", "A", required="Y") + group(fields("B"))),
+                        header=BEGIN + fields("MsgType", required="Y") + fields("Sender"),
+                        trailer=fields("CheckSum", required="Y")),
+             [("35", "R", "D|8"), ("49", "O", None), ("1", "O", None), ("5", "O", None),
+              ("10", "R", None), ("70", "O", [("2", "R", None)])]),
             ("enum values joined, duplicates dropped, unusable sets left out",
-             dictionary(msg("<field name='Odd'/><field name='Piped'/>")),
-             [("6", "O", "a&b|<"), ("7", "O", None)]),
+             dictionary(msg(fields("Odd", "Piped"))),
+             [("6", "O", "a&b|<|%\""), ("7", "O", None)]),
         ]
         for name, source, expected in cases:
             with self.subTest(name), contextlib.redirect_stderr(io.StringIO()):
                 self.assertEqual(shape(dict2schema.convert(source)), expected)
 
-    def test_value_is_escaped_in_the_text(self):
-        text = dict2schema.convert(dictionary(msg("<field name='Odd'/>")))
-        self.assertIn("<Value>a&amp;b|&lt;</Value>", text)
+    def test_group_in_two_places_is_written_once(self):
+        shared = group(fields("Odd", "C"), "NoZ")
+        text = dict2schema.convert(dictionary(
+            msg(group(fields("A") + shared) + group(fields("B") + shared, "NoY"))))
+        self.assertEqual(text.count("<Sequence>"), 3)
+        nested = ("72", "O", [("6", "R", 'a&b|<|%"'), ("3", "O", None)])
+        self.assertEqual(shape(text), [("70", "O", [("1", "R", None), nested]),
+                                       ("71", "O", [("2", "R", None), nested])])
 
-    def test_merge_table(self):
+    def test_session_layer_below_the_application(self):
+        session = dictionary(msg(fields("Odd"), "Logon"), header=BEGIN + fields("MsgType"),
+                             version="type='FIXT' major='1' minor='1'")
+        session = session.replace("<value enum='D'/><value enum='8'/>", "").replace(
+            "<value enum='a&amp;b'/>", "<value enum='t'/>")
+        application = dictionary(msg(fields("A")), header="",
+                                 version="type='FIX' major='5' minor='0'")
+        text = dict2schema.convert(application, session)
+        self.assertEqual(ET.fromstring(text).findtext("Title"), "FIX 5.0 over FIXT 1.1")
+        self.assertEqual(shape(text), [("35", "O", "D|8"), ("1", "O", None),
+                                       ("6", "O", "t|<|%\"|a&b")])
+        self.assertIn("<Value>FIXT.1.1</Value>", text)
+
+    def test_command_line(self):
+        transport, application = (os.path.join(bundled_schemas.DICTIONARIES, n)
+                                  for n in ("FIXT11.xml", "FIX50.xml"))
+        with tempfile.TemporaryDirectory() as folder, contextlib.redirect_stderr(io.StringIO()):
+            out = os.path.join(folder, "out.xml")
+            self.assertEqual(dict2schema.main(["-t", transport, application, "-o", out]), 0)
+            with open(out, encoding="utf-8") as f, \
+                    open(bundled_schemas.schema_path("FIX50"), encoding="utf-8") as shipped:
+                self.assertEqual(f.read(), shipped.read())
+            self.assertEqual(dict2schema.main([application]), 1)
+
+    def test_supersequence_table(self):
         cases = [  # merged so far, another occurrence, result
             ([1, 2], [1, 3, 2, 4], [1, 3, 2, 4]),
             ([1, 2], [5, 2], [1, 5, 2]),
             ([1, 2, 3], [3, 6, 7], [1, 2, 3, 6, 7]),
-            ([1, 2, 3], [3, 1], [1, 2, 3]),
+            ([1, 2, 3], [3, 1], [1, 2, 3, 1]),
+            ([269, 270, 15], [279, 285, 269, 270], [279, 285, 269, 270, 15]),
+            ([], [4, 5], [4, 5]),
         ]
         for merged, other, expected in cases:
-            dict2schema.merge(merged, other)
-            self.assertEqual(merged, expected)
+            self.assertEqual(groupmerge.supersequence(merged, other), expected)
 
     def test_broken_dictionaries_are_refused(self):
         cases = [
-            dictionary(msg("<field name='Nope'/>")),
+            dictionary(msg(fields("Nope"))),
             dictionary(msg("<component name='P'/>"), "<component name='P'><component name='P'/>"
                        "</component>"),
-            dictionary(msg("<group name='NoX'><component name='P'/></group>"),
-                       "<component name='P'><group name='NoX'><field name='A'/></group>"
-                       "</component>"),
+            dictionary(msg(group("<component name='P'/>")),
+                       "<component name='P'>" + group(fields("A")) + "</component>"),
+            dictionary(msg(group(group(fields("A"), "NoY")), "M1")
+                       + msg(group(group(fields("B"), "NoX"), "NoY"), "M2")),
+            dictionary(msg(fields("A")), header=""),
         ]
         for source in cases:
-            with self.assertRaises(dict2schema.DictionaryError):
+            with self.assertRaises(DictionaryError):
                 dict2schema.convert(source)
 
 

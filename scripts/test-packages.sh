@@ -1,0 +1,109 @@
+#!/bin/sh
+# Builds the Debian packages kxvfix and kxvfix-dev in build-deb/ (for /usr, with the tests
+# off and GoogleTest out of reach, as on a machine without it), checks their file lists and
+# dependencies, unpacks them into a scratch root, runs the program from there through PATH
+# on the examples and builds the example host against the unpacked SDK; last, asks apt
+# whether both packages install.
+#
+# Unpacked, not installed: the check leaves the machine as it found it (CI and developers'
+# machines alike), and a root outside the loader's search path proves what an install under
+# /usr would hide, that the RUNPATHs and the program's search for its plug-in and schemas
+# relative to itself hold. apt-get install --simulate, as if nothing were installed,
+# resolves the declared dependencies from the archive as on a fresh Debian 12.
+set -eu
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+src=$PWD
+dir=$src/build-deb
+root=$dir/root
+jobs=$(nproc 2>/dev/null || echo 2)
+status=0
+fail() {
+  echo "FAIL: $*" >&2
+  status=1
+}
+
+echo "== packages"
+cmake -S . -B "$dir" --no-warn-unused-cli -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+  -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >/dev/null
+cmake --build "$dir" -j "$jobs"
+rm -f "$dir"/*.deb
+(cd "$dir" && cpack -G DEB >cpack.log) || { cat "$dir/cpack.log"; exit 1; }
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
+ma=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+runtime=$dir/kxvfix_${version}_$(dpkg --print-architecture).deb
+dev=$dir/kxvfix-dev_${version}_$(dpkg --print-architecture).deb
+
+# deb, expected files (one a line)
+check_files() {
+  dpkg-deb -c "$1" | awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' | sort >"$dir/files"
+  echo "$2" | sort | diff -u - "$dir/files" >&2 ||
+    fail "$(basename "$1"): files differ (-expected +packaged)"
+}
+check_files "$runtime" "usr/bin/kxvalidate
+usr/lib/$ma/libkxapi.so
+usr/lib/$ma/libkxutil.so
+usr/lib/$ma/libkxvfix.so
+usr/share/bash-completion/completions/kxvalidate
+usr/share/kxvfix/schemas/FIX42.xml
+usr/share/kxvfix/schemas/FIX44.xml
+usr/share/man/man1/kxvalidate.1.gz"
+check_files "$dev" "$(cd host && find . -path ./kxutil/internal -prune -o -name '*.h' -print | sed 's|^\./|usr/include/kxvfix/|')
+usr/lib/$ma/cmake/kxvfix/kxvfix-targets-release.cmake
+usr/lib/$ma/cmake/kxvfix/kxvfix-targets.cmake
+usr/lib/$ma/cmake/kxvfix/kxvfixConfig.cmake
+usr/lib/$ma/cmake/kxvfix/kxvfixConfigVersion.cmake
+usr/lib/$ma/pkgconfig/kxvfix.pc"
+
+[ "$(dpkg-deb -f "$dev" Depends)" = "kxvfix (= $version)" ] ||
+  fail "kxvfix-dev must depend on kxvfix (= $version), not: $(dpkg-deb -f "$dev" Depends)"
+
+rm -rf "$root"
+dpkg -x "$runtime" "$root"
+dpkg -x "$dev" "$root"
+
+# Every library a module needs is in the package or in a package it depends on, and each
+# is found from the unpacked root.
+depends=$(dpkg-deb -f "$runtime" Depends)
+depends_names=$(echo "$depends" | tr ',|' '\n\n' | awk '{ print $1 }')
+for module in "$root/usr/bin/kxvalidate" "$root/usr/lib/$ma"/*.so; do
+  env -u LD_LIBRARY_PATH ldd "$module" | grep 'not found' >&2 && fail "$module: library not found"
+  for lib in $(readelf -d "$module" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
+    [ -e "$root/usr/lib/$ma/$lib" ] && continue
+    package=$(dpkg -S "*/$ma/$lib" | head -n 1 | cut -d: -f1)
+    echo "$depends_names" | grep -Fqx "$package" ||
+      fail "kxvfix needs $package for $lib; Depends: $depends"
+  done
+done
+
+echo "== the unpacked program, from PATH"
+# expected status, arguments...
+run() {
+  want=$1
+  shift
+  got=0
+  (cd "$dir" && PATH=$root/usr/bin:$PATH kxvalidate "$@") >"$dir/out" 2>&1 || got=$?
+  [ "$got" -eq "$want" ] || { cat "$dir/out" >&2; fail "kxvalidate $*: status $got, not $want"; }
+}
+[ "$(PATH=$root/usr/bin:$PATH command -v kxvalidate)" = "$root/usr/bin/kxvalidate" ] ||
+  fail "kxvalidate is not the unpacked one"
+run 0 --version
+grep -qx "kxvalidate $version" "$dir/out" || fail "--version says $(cat "$dir/out")"
+run 0 "$src/examples/orders.fix" "$src/examples/executions.fix"
+run 1 "$src/examples/faults.fix"
+
+echo "== the example host, against the unpacked SDK"
+sh tests/sdk/test_host.sh "$root/usr" "$dir/host" || fail "example host"
+
+echo "== apt-get install --simulate, on an empty system"
+# The archive's package lists, which install-deps.sh fetches only when it installs.
+if ! apt-cache show libc6 >/dev/null 2>&1; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO=sudo
+  $SUDO apt-get update -q
+fi
+apt-get install --simulate -o Dir::State::status=/dev/null "$runtime" "$dev" >"$dir/apt.log" 2>&1 ||
+  { cat "$dir/apt.log" >&2; fail "the packages do not install"; }
+
+[ "$status" -eq 0 ] && echo "packages: $(basename "$runtime") and $(basename "$dev") pass"
+exit $status

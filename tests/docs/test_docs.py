@@ -1,0 +1,87 @@
+"""The manual page and the bash completion, held to the options the program's --help lists."""
+
+import os
+import re
+import subprocess
+import tempfile
+import unittest
+
+KXVALIDATE = os.environ["KXVALIDATE"]
+MANPAGE = os.environ["KXVALIDATE_MANPAGE"]
+COMPLETION = os.environ["KXVALIDATE_COMPLETION"]
+WORD = r"(?<![\w-]){}(?![\w-])"
+
+
+def help_options():
+    """Every option of --help, short and long, from the option column of its lines."""
+    text = subprocess.run([KXVALIDATE, "--help"], capture_output=True, text=True,
+                          check=True).stdout
+    options = set()
+    for line in text.splitlines():
+        column = re.match(r"\s+(-\S.*?)(\s{2,}|$)", line)
+        if column:
+            options.update(re.findall(WORD.format(r"--?[A-Za-z][\w-]*"), column.group(1)))
+    return options
+
+
+def man_section(name):
+    """The text of a section of the rendered manual page, on lines that do not break."""
+    text = subprocess.run(["groff", "-man", "-Tascii", "-P-cbou", "-rLL=300n", "-rHY=0",
+                           MANPAGE], capture_output=True, text=True, check=True).stdout
+    section = re.search(rf"^{name}\n(.*?)^\S", text, re.S | re.M)
+    return section.group(1) if section else ""
+
+
+def complete(words, cwd):
+    """What the completion offers for the last of words, typed after kxvalidate."""
+    script = f"""
+        source /usr/share/bash-completion/bash_completion
+        source "{COMPLETION}"
+        COMP_WORDS=(kxvalidate "$@")
+        COMP_CWORD=$(( ${{#COMP_WORDS[@]}} - 1 ))
+        COMP_LINE="${{COMP_WORDS[*]}}"
+        COMP_POINT=${{#COMP_LINE}}
+        _kxvalidate kxvalidate "${{COMP_WORDS[COMP_CWORD]}}" "${{COMP_WORDS[COMP_CWORD-1]}}"
+        printf '%s\\n' "${{COMPREPLY[@]}}"
+    """
+    env = dict(os.environ, PATH=os.path.dirname(KXVALIDATE) + os.pathsep + os.environ["PATH"])
+    out = subprocess.run(["bash", "-c", script, "bash", *words], cwd=cwd, env=env,
+                         capture_output=True, text=True, check=True).stdout
+    return set(out.split())
+
+
+class ManPageTest(unittest.TestCase):
+    def test_lists_every_option_of_help(self):
+        options = help_options()
+        self.assertGreater(len(options), 5, "no options found in --help")
+        section = man_section("OPTIONS")
+        for option in sorted(options):
+            with self.subTest(option=option):
+                self.assertRegex(section, WORD.format(re.escape(option)))
+
+    def test_renders_without_warnings(self):
+        result = subprocess.run(["groff", "-man", "-ww", "-z", MANPAGE], capture_output=True,
+                                text=True)
+        self.assertEqual((result.returncode, result.stderr), (0, ""))
+
+
+class CompletionTest(unittest.TestCase):
+    def test_completes_options_and_their_values(self):
+        long_options = {o for o in help_options() if o.startswith("--")}
+        with tempfile.TemporaryDirectory() as cwd:
+            for name in ("a.xml", "b.fix"):
+                open(os.path.join(cwd, name), "w").close()
+            for words, expected in [
+                (["--"], long_options),
+                (["--fo"], {"--format"}),
+                (["--format", ""], {"text", "json"}),
+                (["--format=j"], {"json"}),
+                (["-s", ""], {"a.xml"}),
+                (["-q", ""], {"a.xml", "b.fix"}),
+            ]:
+                with self.subTest(words=words):
+                    self.assertEqual(complete(words, cwd), expected)
+
+
+if __name__ == "__main__":
+    unittest.main()
