@@ -91,7 +91,7 @@ const char* usageText() {
            "                           character (default: found from the first message)\n"
            "      --plugin PATH        validator plug-in library to load\n"
            "      --format text|json   output format (default text)\n"
-           "  -q, --quiet              print only the findings and the last summary\n"
+           "  -q, --quiet              print only the summary line\n"
            "  -h, --help               show this help\n"
            "      --version            show the version\n"
            "\n"

@@ -88,7 +88,7 @@ int main(int argc, char** argv) {
     Summary summary;
     validateFiles(plugin, options, settings, cmd.files, cmd.jobs, [&](const FileResult& r) {
         summary.add(r);
-        printFile(std::cout, cmd.format, r, cmd.quiet);
+        if (!cmd.quiet) printFile(std::cout, cmd.format, r);
     });
     printSummary(std::cout, cmd.format, summary);
     std::cout.flush();

@@ -136,7 +136,7 @@ std::string jsonString(const std::string& text) {
     return out + "\"";
 }
 
-void printFile(std::ostream& out, OutputFormat format, const FileResult& file, bool quiet) {
+void printFile(std::ostream& out, OutputFormat format, const FileResult& file) {
     for (const Finding& f : file.findings) {
         const bool note = tagStartsWithLineBreak(f.message);
         if (format == OutputFormat::Text) {
@@ -149,7 +149,7 @@ void printFile(std::ostream& out, OutputFormat format, const FileResult& file, b
         out << "}\n";
     }
     const FileSummary& s = file.summary;
-    if (quiet || s.framing.empty()) return;
+    if (s.framing.empty()) return;
     if (format == OutputFormat::Text) {
         out << escapeControls(file.source) << ": summary: " << s.messages
             << (s.messages == 1 ? " message" : " messages") << " validated, "

@@ -50,6 +50,6 @@ const char* kindName(int32_t kind);
 std::string escapeControls(const std::string& text);
 std::string jsonString(const std::string& text);
 
-// quiet: the findings only, without the file's summary line.
-void printFile(std::ostream& out, OutputFormat format, const FileResult& file, bool quiet);
+// The file's findings, then its summary when it was read.
+void printFile(std::ostream& out, OutputFormat format, const FileResult& file);
 void printSummary(std::ostream& out, OutputFormat format, const Summary& summary);

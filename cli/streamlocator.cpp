@@ -19,7 +19,7 @@ StreamLocator<Unit>::StreamLocator(KXByteSource& bytes, bool msbFirst, int64_t b
 }
 
 template <typename Unit>
-bool StreamLocator<Unit>::feed(Finder<Unit>& finder, int64_t unit) {
+bool StreamLocator<Unit>::feed(Finder<Unit>& finder, int64_t unit, bool toMessageEnd) {
     constexpr int64_t kUnit = sizeof(Unit);
     read_.resize(kChunk);
     units_.resize(kChunk / kUnit);
@@ -40,7 +40,10 @@ bool StreamLocator<Unit>::feed(Finder<Unit>& finder, int64_t unit) {
                 units[i] = static_cast<char16_t>(msbFirst_ ? a << 8 | b : b << 8 | a);
             }
         }
-        for (size_t done = 0; done < count;) done += finder.scan(units.data() + done, count - done);
+        for (size_t done = 0; done < count;) {
+            done += finder.scan(units.data() + done, count - done);
+            if (toMessageEnd && finder.ended()) return true;
+        }
     }
     return true;
 }
@@ -58,7 +61,7 @@ Location StreamLocator<Unit>::locate(int64_t position, int64_t endOfData) {
         return where;
     }
     where.message = finder_.messages();
-    // The field: up to its SOH or line break, at most kFieldShown characters.
+    // The field as the validator reads it: up to its SOH, at most kFieldShown characters.
     unsigned char bytes[(kFieldShown + 1) * 2];
     const int32_t n = bytes_.readAt(position, bytes, static_cast<int32_t>(sizeof bytes));
     std::basic_string<Unit> field;
@@ -66,19 +69,19 @@ Location StreamLocator<Unit>::locate(int64_t position, int64_t endOfData) {
         const auto u = static_cast<Unit>(
             kUnit == 1 ? bytes[i]
                        : msbFirst_ ? bytes[i] << 8 | bytes[i + 1] : bytes[i + 1] << 8 | bytes[i]);
-        if (u == Delimiter::kSoh || u == u'\n' || u == u'\r') break;
+        if (u == Delimiter::kSoh) break;
         field += u;
     }
     const bool cut = field.size() > kFieldShown;
     where.field = printable(field.data(), std::min(field.size(), kFieldShown)) + (cut ? "..." : "");
-    // A finding in a message's first fields comes before its MsgType: look a little ahead.
+    // A finding in a message's first fields comes before its MsgType: look a little ahead,
+    // up to the end of the message.
     Finder<Unit> ahead = finder_;
-    while (ahead.message().msgType.length == 0 && ahead.inMessage() &&
-           ahead.offset() - finder_.offset() < kMsgTypeLook &&
-           feed(ahead, std::min(ahead.offset() + 64, finder_.offset() + kMsgTypeLook))) {
+    while (ahead.inMessage() && ahead.message().msgType.length == 0 &&
+           ahead.offset() - finder_.offset() < kMsgTypeLook && feed(ahead, ahead.offset() + 64, true)) {
     }
-    const Captured& type = ahead.message().number == where.message ? ahead.message().msgType
-                                                                     : finder_.message().msgType;
+    const MessageInfo& m = ahead.ended() ? ahead.endedMessage() : ahead.message();
+    const Captured& type = m.number == where.message ? m.msgType : finder_.message().msgType;
     where.msgType = printable(type.units, static_cast<size_t>(type.length));
     return where;
 }

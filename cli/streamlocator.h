@@ -26,8 +26,9 @@ class StreamLocator {
     bool inMessage() const { return finder_.inMessage(); }
 
   private:
-    // Feeds finder the units up to `unit`; false when the bytes ended or failed first.
-    bool feed(Finder<Unit>& finder, int64_t unit);
+    // Feeds finder the units up to `unit`, or up to the end of a message when asked; false
+    // when the bytes ended or failed first.
+    bool feed(Finder<Unit>& finder, int64_t unit, bool toMessageEnd = false);
 
     KXByteSource& bytes_;
     bool msbFirst_;

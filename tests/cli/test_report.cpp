@@ -24,7 +24,7 @@ TEST(Report, TextLinesFollowTheCompilerConvention) {
                      {3, "?", "No schema specs file is found!", 19, std::nullopt}},
                     {"messages", "|", 3, 1, 2}};
     std::ostringstream out;
-    printFile(out, OutputFormat::Text, file, false);
+    printFile(out, OutputFormat::Text, file);
     EXPECT_EQ(out.str(),
               "src.fix:3:26: field error: Field 54 failed to match specified value (message 2, "
               "MsgType D, field 54=Z)\n"
@@ -36,16 +36,16 @@ TEST(Report, TextLinesFollowTheCompilerConvention) {
               "?: error: No schema specs file is found!\n"
               "src.fix: summary: 3 messages validated, 1 with findings, 2 lines passed over "
               "(framing messages, delimiter |)\n");
-    std::ostringstream quiet;
-    printFile(quiet, OutputFormat::Text, FileResult{"a", 0, {}, {"stream", "SOH", 1, 0, 0}}, true);
-    EXPECT_EQ(quiet.str(), "");
+    std::ostringstream unread;  // a file that could not be opened has no summary
+    printFile(unread, OutputFormat::Text, FileResult{"a", 19, {}, {}});
+    EXPECT_EQ(unread.str(), "");
 }
 
 TEST(Report, JsonCarriesEachPartOfTheLocation) {
     Location value{120, 3, 26, 2, "D", std::string("58=a\0b", 6), false};
     FileResult file{"s", 0, {{2, "s", "m", 0, value}}, {"stream", "SOH", 1, 1, 0}};
     std::ostringstream out;
-    printFile(out, OutputFormat::Json, file, false);
+    printFile(out, OutputFormat::Json, file);
     EXPECT_EQ(out.str(),
               "{\"file\":\"s\",\"kind\":2,\"kind_name\":\"field error\",\"message\":\"m\","
               "\"source\":\"s\",\"result\":0,\"offset\":120,\"line\":3,\"column\":26,"

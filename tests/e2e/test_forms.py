@@ -11,14 +11,6 @@ import test_kxvalidate as base
 
 SOH = base.SOH
 PREFIX = "20261207-10:00:00.000 : "
-# Runs the tests that need the validator's reader to stand at the first byte of the field a
-# finding concerns (and not after it, as the interim reader does).
-READER_AT_FIELD = os.environ.get("KXVFIX_READER_AT_FIELD") == "1"
-needs_reader_at_field = unittest.skipUnless(
-    READER_AT_FIELD, "needs the reader that stands at the field a finding concerns "
-    "(KXVFIX_READER_AT_FIELD=1 runs it)")
-
-
 def message(*fields, checksum=None, begin="FIX.4.4", length=True):
     """A message of BeginString, BodyLength (unless length is False) and the fields, with its
     CheckSum made right unless one is given."""
@@ -201,11 +193,14 @@ class LocationTest(base.ProgramTest):
                                  ("80", "W")), "Field 79 is missing", "80=W"),
         ("required at the end", message(("35", "D")), "Field 11 is missing", None),
     ]
-    AT_FIELD_TODAY = ("group member", "required at the end")
 
     def place(self, framing, unicode, faulty, field):
         """The file, and where the finding lies: (offset, line, column, message, field)."""
-        if framing == "stream":
+        number = 2
+        if framing == "stream" and not faulty.startswith(f"8=FIX.4.4{SOH}9="):
+            # A stream's header order is that of its first message: the faulty one.
+            text, start, line, column, number = faulty + GOOD, 0, 1, 1, 1
+        elif framing == "stream":
             good = GOOD if "11=" in faulty else message(("35", "D"))
             text = good + faulty
             start, line, column = len(good), 1, len(good) + 1
@@ -218,14 +213,13 @@ class LocationTest(base.ProgramTest):
         if field is None:  # the end: of the message, or of the whole stream
             if framing == "stream":
                 return data, (len(data), 1, len(text) + 1, None, None)
-            return data, (start * unit, line, column, 2, None)
+            return data, (start * unit, line, column, number, None)
         at = (SOH + faulty).index(SOH + field)
-        return data, ((start + at) * unit, line, column + at, 2, field)
+        return data, ((start + at) * unit, line, column + at, number, field)
 
-    def check(self, kinds):
+    def test_each_kind_where_its_field_is(self):
+        # The validator's reader stands at the first byte of the field a finding concerns.
         for kind, faulty, text, field in self.KINDS:
-            if kind not in kinds:
-                continue
             for framing in ("stream", "messages"):
                 for unicode in (False, True):
                     with self.subTest(kind, framing=framing, unicode=unicode):
@@ -239,13 +233,6 @@ class LocationTest(base.ProgramTest):
                                           f.get("message_number"), f.get("field")), where)
                         if f.get("message_number"):
                             self.assertEqual(f["msg_type"], "X" if kind == "value" else "D")
-
-    def test_places_the_reader_gives_today(self):
-        self.check(self.AT_FIELD_TODAY)
-
-    @needs_reader_at_field
-    def test_places_at_the_field(self):
-        self.check([k[0] for k in self.KINDS if k[0] not in self.AT_FIELD_TODAY])
 
     def test_text_follows_the_compiler_convention(self):
         source = self.write("g.log", lines("log start", PREFIX + message(("35", "D")).replace(SOH, "|")))

@@ -140,16 +140,17 @@ class KxvalidateTest(ProgramTest):
         done = self.run_cli("--framing", "stream", source)
         self.assertEqual(done.returncode, 1)
         lines = done.stdout.splitlines()
-        self.assertRegex(lines[0], re.escape(source) + r":\d+:\d+: error: Failed to match tag="
-                         r"\\r\\n8 in schema file \(")
+        self.assertEqual(lines[0], f"{source}:1:{len(ORDER) + 1}: error: Failed to match tag="
+                         "\\r\\n8 in schema file (message 1, MsgType D, field \\r\\n8=FIX.4.4)")
         self.assertTrue(lines[1].startswith(f"{source}: note: messages must follow one another"))
         done, objects = self.json_lines("--framing", "stream", source)
         self.assertEqual(objects[0]["message"], "Failed to match tag=\r\n8 in schema file")
         self.assertEqual(objects[0]["result"], 4)
         self.assertEqual(objects[0]["kind"], 3)
         self.assertIn("note", objects[0])
-        self.assertEqual({k: objects[-1]["summary"][k] for k in ("files", "findings", "not_validated")},
-                         {"files": 1, "findings": 1, "not_validated": 0})
+        self.assertEqual(objects[-1]["summary"], {
+            "files": 1, "findings": 1, "not_validated": 0, "messages": 1,
+            "messages_with_findings": 1, "lines_passed_over": 0})
 
     def test_json_findings_in_order(self):
         wrong = ORDER.replace("35=D", "35=X").replace(f"{SOH}79=Z", f"{SOH}80=W")
