@@ -99,11 +99,7 @@ class Collector {
     std::vector<std::optional<Location>> located_;
 };
 
-int32_t validate(KXValidator& validator, const std::u16string& name) {
-    KXConnTarget target;
-    KXString narrow;
-    narrow.Assign(name.c_str(), KX_CSET_DEFAULT);
-    target.name = narrow;
+int32_t validate(KXValidator& validator, const KXConnTarget& target) {
     validator.clearErrors();
     return validator.Validate(target);
 }
@@ -173,7 +169,31 @@ struct FileContext {
     const Settings& settings;
     Validators& validators;
     const std::u16string& name;
+    KXConnTarget target;  // the name, as validators are given it
     FileResult& out;
+};
+
+// The schema of each message, worked out again only when the version changes.
+struct VersionChoice {
+    Captured beginString;
+    Captured applVerId;
+    bool made = false;
+    std::optional<std::string> schema;
+    std::string key;  // the schema, or a line break and the version that has none
+    std::string why;
+
+    void choose(const Settings& settings, const MessageInfo& m) {
+        if (made && beginString.view() == m.beginString.view() &&
+            applVerId.view() == m.applVerId.view())
+            return;
+        made = true;
+        beginString = m.beginString;
+        applVerId = m.applVerId;
+        why.clear();
+        schema = schemaFor(settings, m, why);
+        key = schema ? *schema
+                     : "\n" + printable(m.beginString.units, static_cast<size_t>(m.beginString.length));
+    }
 };
 
 KXValidator* validatorFor(FileContext& c, const std::string& schema) {
@@ -234,7 +254,7 @@ void checkStream(Input& input, const Sample& sample, const Decision& d, FileCont
     int32_t result = 0;
     {
         const Publication published(c.name, *source);
-        result = validate(*validator, c.name);
+        result = validate(*validator, c.target);
     }
     out.findings = collector.take(result, out.source);
     out.result = result;
@@ -270,7 +290,7 @@ void checkNothing(FileContext& c) {
     int32_t result = 0;
     {
         const Publication published(c.name, empty);
-        result = validate(*validator, c.name);
+        result = validate(*validator, c.target);
     }
     for (Finding& f : collector.take(result, c.out.source)) {
         f.where.reset();
@@ -287,26 +307,21 @@ void checkMessages(Input& input, const Sample& sample, const Decision& d, FileCo
     finder.skipByteOrderMark(d.byteOrderMark);
     MessageSource<Unit> source(window, finder);
     std::set<std::string> refused;  // schemas that could not be used, versions without one
+    VersionChoice version;
     int32_t result = BATCH_OK;
     {
         const Publication published(c.name, source);
         while (source.next()) {
             source.scanAhead(kHeaderLook);
-            std::string why;
-            const std::optional<std::string> schema = schemaFor(c.settings, source.message(), why);
-            // Versions without a schema are kept apart from paths by a line break.
-            const std::string key =
-                schema ? *schema
-                       : "\n" + printable(source.message().beginString.units,
-                                          static_cast<size_t>(source.message().beginString.length));
+            version.choose(c.settings, source.message());
             KXValidator* validator = nullptr;
-            if (refused.count(key) == 0) {
-                if (!schema) {
-                    refused.insert(key);
-                    out.findings.push_back(
-                        notValidated(out.source, why, messageStart<Unit>(source.message())));
+            if (refused.count(version.key) == 0) {
+                if (!version.schema) {
+                    refused.insert(version.key);
+                    out.findings.push_back(notValidated(out.source, version.why,
+                                                        messageStart<Unit>(source.message())));
                 } else {
-                    validator = validatorFor(c, *schema);
+                    validator = validatorFor(c, *version.schema);
                     if (validator == nullptr) return;
                 }
             }
@@ -318,7 +333,7 @@ void checkMessages(Input& input, const Sample& sample, const Decision& d, FileCo
             Collector collector(*validator, c.name,
                                 [&source](int64_t position) { return source.locate(position); });
             source.onDrop([&collector] { collector.catchUp(); });
-            const int32_t r = validate(*validator, c.name);
+            const int32_t r = validate(*validator, c.target);
             collector.catchUp();
             source.onDrop(nullptr);
             source.skipRest();
@@ -328,7 +343,7 @@ void checkMessages(Input& input, const Sample& sample, const Decision& d, FileCo
             for (Finding& f : found)
                 if (f.where) f.where->msgType = printable(m.msgType.units, static_cast<size_t>(m.msgType.length));
             if (r == BATCH_NOT_PERFORMED) {  // the schema could not be used: said once
-                refused.insert(key);
+                refused.insert(version.key);
                 result = BATCH_NOT_PERFORMED;
             } else {
                 ++out.summary.messages;
@@ -360,7 +375,10 @@ FileResult checkFile(const std::string& path, const Settings& settings, Validato
                      const std::u16string& name) {
     FileResult out;
     out.source = displayName(path);
-    FileContext c{settings, validators, name, out};
+    FileContext c{settings, validators, name, {}, out};
+    KXString narrow;
+    narrow.Assign(name.c_str(), KX_CSET_DEFAULT);
+    c.target.name = narrow;
     const std::unique_ptr<Input> input = Input::open(path);
     if (!input) {
         // The validator says that it cannot open it, as it would by itself.

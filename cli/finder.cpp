@@ -66,22 +66,44 @@ void Finder<Unit>::finish() {
     if (column_ > 1 && !lineHasMessage_) ++passedOver_;
 }
 
-// Runs of units that change nothing but the position: text up to a possible "8" or a
-// line break, a value up to its delimiter or a line break.
+// What needs no decision unit by unit: text up to a possible "8" or a line break, and in a
+// message the common run of values, one-unit delimiters, tags of digits and their "=".
 template <typename Unit>
 size_t Finder<Unit>::skipPlain(const Unit* units, size_t count) {
     size_t i = 0;
     if (state_ == State::Text) {
         while (i < count && units[i] != u'8' && units[i] != u'\n') ++i;
         if (i > 0) afterAlnum_ = isAlnum(units[i - 1]);
-    } else if (state_ == State::Value && delimiter_.known()) {
-        const auto stop = static_cast<Unit>(delimiter_.caretA ? u'^' : delimiter_.unit);
-        while (i < count && units[i] != stop && units[i] != u'\n' && units[i] != u'\r') ++i;
-    } else {
-        return 0;
+        column_ += countCharacters(units, i);
+        offset_ += static_cast<int64_t>(i);
+        return i;
     }
-    column_ += countCharacters(units, i);
-    offset_ += static_cast<int64_t>(i);
+    if (!delimiter_.known()) return 0;
+    const auto stop = static_cast<Unit>(delimiter_.caretA ? u'^' : delimiter_.unit);
+    while (i < count) {
+        if (state_ == State::Value) {
+            if (capture_ != nullptr) break;
+            size_t j = i;
+            while (j < count && units[j] != stop && units[j] != u'\n' && units[j] != u'\r') ++j;
+            column_ += countCharacters(units + i, j - i);
+            offset_ += static_cast<int64_t>(j - i);
+            i = j;
+            if (i == count || delimiter_.caretA || units[i] != stop || checkSum_) break;
+            fieldEnds(offset_ + 1, column_ + 1);
+        } else {
+            const char16_t c = units[i];
+            if (c == u'=') {
+                valueBegins();
+            } else if (c >= u'0' && c <= u'9' && !(c == u'8' && tagLength_ == 0 && fieldIndex_ > 0)) {
+                content(c);
+            } else {
+                break;
+            }
+        }
+        ++offset_;
+        ++column_;
+        ++i;
+    }
     return i;
 }
 
