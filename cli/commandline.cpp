@@ -33,7 +33,8 @@ std::string take(int code, const std::string& value, CommandLine& out) {
             break;
         case 'o': {
             const size_t eq = value.find('=');
-            if (eq == std::string::npos || eq == 0) return "--option takes NAME=VALUE, not " + value;
+            if (eq == std::string::npos || eq == 0)
+                return "--option takes NAME=VALUE, not " + value;
             out.options.emplace_back(value.substr(0, eq), value.substr(eq + 1));
             break;
         }
@@ -49,7 +50,8 @@ std::string take(int code, const std::string& value, CommandLine& out) {
             out.plugin = value;
             break;
         case kFormat:
-            if (value != "text" && value != "json") return "--format takes text or json, not " + value;
+            if (value != "text" && value != "json")
+                return "--format takes text or json, not " + value;
             out.format = value == "json" ? OutputFormat::Json : OutputFormat::Text;
             break;
         case kFraming:

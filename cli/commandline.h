@@ -20,7 +20,7 @@ struct CommandLine {
     bool quiet = false;
     int jobs = 1;
     Framing framing = Framing::Auto;
-    Delimiter delimiter;  // unknown: found from the data
+    Delimiter delimiter;             // unknown: found from the data
     std::vector<std::string> files;  // "-" is standard input
 };
 

@@ -76,7 +76,8 @@ class Collector {
         std::stable_sort(fresh.begin(), fresh.end(), [this](int32_t a, int32_t b) {
             return validator_.errorAt(a).position < validator_.errorAt(b).position;
         });
-        for (const int32_t i : fresh) located_[static_cast<size_t>(i)] = locate_(validator_.errorAt(i).position);
+        for (const int32_t i : fresh)
+            located_[static_cast<size_t>(i)] = locate_(validator_.errorAt(i).position);
     }
 
     std::vector<Finding> take(int32_t result, const std::string& source) {
@@ -138,7 +139,8 @@ Sample readSample(Input& input) {
     sample.head.resize(kSampleSize);
     int32_t got = 0;
     while (got < kSampleSize) {
-        const int32_t n = input.readAt(got, &sample.head[static_cast<size_t>(got)], kSampleSize - got);
+        const int32_t n =
+            input.readAt(got, &sample.head[static_cast<size_t>(got)], kSampleSize - got);
         if (n <= 0) {
             sample.whole = n == 0;
             break;
@@ -192,7 +194,8 @@ struct VersionChoice {
         why.clear();
         schema = schemaFor(settings, m, why);
         key = schema ? *schema
-                     : "\n" + printable(m.beginString.units, static_cast<size_t>(m.beginString.length));
+                     : "\n" + printable(m.beginString.units,
+                                        static_cast<size_t>(m.beginString.length));
     }
 };
 
@@ -266,12 +269,14 @@ void checkStream(Input& input, const Sample& sample, const Decision& d, FileCont
         const int64_t cut = input.failedAt();
         out.findings.erase(std::remove_if(out.findings.begin(), out.findings.end(),
                                           [cut](const Finding& f) {
-                                              return f.where && (f.where->atEnd || f.where->offset >= cut);
+                                              return f.where &&
+                                                     (f.where->atEnd || f.where->offset >= cut);
                                           }),
                            out.findings.end());
         Location where = locator.locate(cut, -1);
         where.field.clear();
-        out.findings.push_back(notValidated(out.source, "reading stopped: " + input.error(), where));
+        out.findings.push_back(
+            notValidated(out.source, "reading stopped: " + input.error(), where));
         out.result = BATCH_NOT_PERFORMED;
         messages = where.message - (locator.inMessage() ? 1 : 0);  // whole ones only
     }
@@ -341,7 +346,9 @@ void checkMessages(Input& input, const Sample& sample, const Decision& d, FileCo
             const MessageInfo& m = source.message();
             if (window.failed() && m.end >= window.end()) break;  // cut short by a failed read
             for (Finding& f : found)
-                if (f.where) f.where->msgType = printable(m.msgType.units, static_cast<size_t>(m.msgType.length));
+                if (f.where)
+                    f.where->msgType =
+                        printable(m.msgType.units, static_cast<size_t>(m.msgType.length));
             if (r == BATCH_NOT_PERFORMED) {  // the schema could not be used: said once
                 refused.insert(version.key);
                 result = BATCH_NOT_PERFORMED;
@@ -362,7 +369,8 @@ void checkMessages(Input& input, const Sample& sample, const Decision& d, FileCo
         where.offset = input.failedAt();
         where.line = finder.line();
         where.column = finder.column();
-        out.findings.push_back(notValidated(out.source, "reading stopped: " + input.error(), where));
+        out.findings.push_back(
+            notValidated(out.source, "reading stopped: " + input.error(), where));
         out.result = BATCH_NOT_PERFORMED;
     } else if (finder.messages() == 0) {
         checkNothing(c);
@@ -397,7 +405,8 @@ FileResult checkFile(const std::string& path, const Settings& settings, Validato
     const Decision d = decide(sample, settings.unicode, settings.framing, settings.delimiter);
     const bool stream = d.framing == Framing::Stream;
     if (settings.unicode) {
-        stream ? checkStream<char16_t>(*input, sample, d, c) : checkMessages<char16_t>(*input, sample, d, c);
+        stream ? checkStream<char16_t>(*input, sample, d, c)
+               : checkMessages<char16_t>(*input, sample, d, c);
     } else {
         stream ? checkStream<unsigned char>(*input, sample, d, c)
                : checkMessages<unsigned char>(*input, sample, d, c);

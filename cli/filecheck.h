@@ -15,7 +15,7 @@ struct Settings {
     Delimiter delimiter;  // unknown: found from the first message
     bool unicode = false;
     std::optional<std::string> schema;  // one schema for every message (-s, -o SchemaFile)
-    std::string schemaDir;  // the bundled schemas, with a trailing separator
+    std::string schemaDir;              // the bundled schemas, with a trailing separator
 };
 
 // name: the source name under which this worker presents what it validates.

@@ -94,7 +94,8 @@ size_t Finder<Unit>::skipPlain(const Unit* units, size_t count) {
             const char16_t c = units[i];
             if (c == u'=') {
                 valueBegins();
-            } else if (c >= u'0' && c <= u'9' && !(c == u'8' && tagLength_ == 0 && fieldIndex_ > 0)) {
+            } else if (c >= u'0' && c <= u'9' &&
+                       !(c == u'8' && tagLength_ == 0 && fieldIndex_ > 0)) {
                 content(c);
             } else {
                 break;

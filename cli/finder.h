@@ -43,14 +43,14 @@ struct Captured {
 };
 
 struct MessageInfo {
-    int64_t number = 0;   // 1-based, in the order found
-    int64_t start = -1;   // unit offset of its "8"
-    int64_t end = -1;     // unit offset after its last unit; -1 while it goes on
-    int64_t line = 0;     // of its start, 1-based
-    int64_t column = 0;   // of its start, 1-based, in characters
+    int64_t number = 0;  // 1-based, in the order found
+    int64_t start = -1;  // unit offset of its "8"
+    int64_t end = -1;    // unit offset after its last unit; -1 while it goes on
+    int64_t line = 0;    // of its start, 1-based
+    int64_t column = 0;  // of its start, 1-based, in characters
     Captured beginString;
-    Captured msgType;     // its first field 35
-    Captured applVerId;   // its first field 1128
+    Captured msgType;    // its first field 35
+    Captured applVerId;  // its first field 1128
 };
 
 // Unit is unsigned char for 8-bit text (UTF-8 or Latin-1; columns count UTF-8 characters)

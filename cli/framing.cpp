@@ -58,7 +58,8 @@ Decision decideUnits(const Sample& sample, Framing asked, Delimiter delimiter, D
     Finder<Unit> finder(delimiter);
     finder.skipByteOrderMark(d.byteOrderMark);
     size_t at = static_cast<size_t>(d.byteOrderMark);
-    while (at < units.size() && finder.messages() == 0) at += finder.scan(&units[at], units.size() - at);
+    while (at < units.size() && finder.messages() == 0)
+        at += finder.scan(&units[at], units.size() - at);
     // The first message must end here, and another begin right after it or the data end.
     while (at < units.size() && !finder.ended()) at += finder.scan(&units[at], units.size() - at);
     if (sample.whole) finder.finish();
@@ -76,12 +77,12 @@ Decision decideUnits(const Sample& sample, Framing asked, Delimiter delimiter, D
     if (first.end >= 0) {
         const auto end = static_cast<size_t>(first.end);
         const bool dataEnds = sample.whole && end == units.size();
-        const bool nextFollows = end + 1 < units.size() && units[end] == u'8' && units[end + 1] == u'=';
+        const bool nextFollows =
+            end + 1 < units.size() && units[end] == u'8' && units[end + 1] == u'=';
         if (!dataEnds && !nextFollows) return d;
     }
-    const std::vector<Unit> last = sample.whole || sample.tail.empty()
-                                       ? units
-                                       : unitsOf<Unit>(sample.tail, d.msbFirst);
+    const std::vector<Unit> last =
+        sample.whole || sample.tail.empty() ? units : unitsOf<Unit>(sample.tail, d.msbFirst);
     if ((sample.whole || !sample.tail.empty()) && !endsWithCheckSum(last)) return d;
     d.framing = Framing::Stream;
     return d;
@@ -101,7 +102,8 @@ Decision decide(const Sample& sample, bool utf16, Framing asked, Delimiter delim
         return i < sample.head.size() ? static_cast<unsigned char>(sample.head[i]) : 0;
     };
     // A mark gives the order; without one, a zero first byte means most significant first.
-    const bool marked = (byte(0) == 0xFE && byte(1) == 0xFF) || (byte(0) == 0xFF && byte(1) == 0xFE);
+    const bool marked =
+        (byte(0) == 0xFE && byte(1) == 0xFF) || (byte(0) == 0xFF && byte(1) == 0xFE);
     d.msbFirst = marked ? byte(0) == 0xFE : byte(0) == 0 && byte(1) != 0;
     Decision made = decideUnits<char16_t>(sample, asked, delimiter, d);
     // A validator reads UTF-16 without a mark least significant byte first.

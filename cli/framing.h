@@ -11,18 +11,18 @@ enum class Framing { Auto, Stream, Messages };
 
 // What the decision sees of a file.
 struct Sample {
-    std::string head;  // its first bytes
+    std::string head;    // its first bytes
     bool whole = false;  // head is all of it
-    std::string tail;  // the last bytes of a regular file longer than head; else empty
+    std::string tail;    // the last bytes of a regular file longer than head; else empty
 };
 
 struct Decision {
     Framing framing = Framing::Messages;
-    Delimiter delimiter;  // the one asked for; for messages, unknown until found
-    bool msbFirst = false;  // UTF-16 byte order
+    Delimiter delimiter;        // the one asked for; for messages, unknown until found
+    bool msbFirst = false;      // UTF-16 byte order
     int64_t byteOrderMark = 0;  // units
-    MessageInfo first;  // the first message of the head; number 0 when none
-    int64_t linesBefore = 0;  // lines before the first message
+    MessageInfo first;          // the first message of the head; number 0 when none
+    int64_t linesBefore = 0;    // lines before the first message
 };
 
 // Bytes read for the decision: enough for the first message of most files.

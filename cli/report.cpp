@@ -49,14 +49,16 @@ void printText(std::ostream& out, const Finding& f) {
 
 void printJson(std::ostream& out, const Finding& f, const std::string& source) {
     out << "{\"file\":" << jsonString(f.file) << ",\"kind\":" << f.kind
-        << ",\"kind_name\":" << jsonString(kindName(f.kind)) << ",\"message\":" << jsonString(f.message)
-        << ",\"source\":" << jsonString(source) << ",\"result\":" << f.result;
+        << ",\"kind_name\":" << jsonString(kindName(f.kind))
+        << ",\"message\":" << jsonString(f.message) << ",\"source\":" << jsonString(source)
+        << ",\"result\":" << f.result;
     if (f.where) {
         const Location& at = *f.where;
         out << ",\"offset\":" << at.offset << ",\"line\":" << at.line;
         if (at.column > 0) out << ",\"column\":" << at.column;
         if (at.message > 0) {
-            out << ",\"message_number\":" << at.message << ",\"msg_type\":" << jsonString(at.msgType);
+            out << ",\"message_number\":" << at.message
+                << ",\"msg_type\":" << jsonString(at.msgType);
         }
         if (!at.field.empty()) out << ",\"field\":" << jsonString(at.field);
         if (at.atEnd) out << ",\"at_end\":true";
@@ -158,9 +160,10 @@ void printFile(std::ostream& out, OutputFormat format, const FileResult& file) {
             << s.framing << ", delimiter " << escapeControls(s.delimiter) << ")\n";
         return;
     }
-    out << "{\"file_summary\":{\"source\":" << jsonString(file.source) << ",\"result\":" << file.result
-        << ",\"framing\":" << jsonString(s.framing) << ",\"delimiter\":" << jsonString(s.delimiter)
-        << ",\"messages\":" << s.messages << ",\"messages_with_findings\":" << s.messagesWithFindings
+    out << "{\"file_summary\":{\"source\":" << jsonString(file.source)
+        << ",\"result\":" << file.result << ",\"framing\":" << jsonString(s.framing)
+        << ",\"delimiter\":" << jsonString(s.delimiter) << ",\"messages\":" << s.messages
+        << ",\"messages_with_findings\":" << s.messagesWithFindings
         << ",\"lines_passed_over\":" << s.linesPassedOver << "}}\n";
 }
 
@@ -169,9 +172,8 @@ void printSummary(std::ostream& out, OutputFormat format, const Summary& s) {
         out << "kxvalidate: " << s.files << (s.files == 1 ? " file, " : " files, ") << s.findings
             << (s.findings == 1 ? " finding, " : " findings, ") << s.notValidated
             << " not validated; " << s.messages << (s.messages == 1 ? " message" : " messages")
-            << " validated, " << s.messagesWithFindings << " with findings, "
-            << s.linesPassedOver << (s.linesPassedOver == 1 ? " line" : " lines")
-            << " passed over\n";
+            << " validated, " << s.messagesWithFindings << " with findings, " << s.linesPassedOver
+            << (s.linesPassedOver == 1 ? " line" : " lines") << " passed over\n";
         return;
     }
     out << "{\"summary\":{\"files\":" << s.files << ",\"findings\":" << s.findings

@@ -17,8 +17,8 @@ constexpr Version kBeginStrings[] = {
 };
 // ApplVerID (1128) of a FIXT.1.1 message.
 constexpr Version kApplVerIds[] = {
-    {u"2", "FIX40.xml"}, {u"3", "FIX41.xml"},    {u"4", "FIX42.xml"},    {u"5", "FIX43.xml"},
-    {u"6", "FIX44.xml"}, {u"7", "FIX50.xml"},    {u"8", "FIX50SP1.xml"}, {u"9", "FIX50SP2.xml"},
+    {u"2", "FIX40.xml"}, {u"3", "FIX41.xml"}, {u"4", "FIX42.xml"},    {u"5", "FIX43.xml"},
+    {u"6", "FIX44.xml"}, {u"7", "FIX50.xml"}, {u"8", "FIX50SP1.xml"}, {u"9", "FIX50SP2.xml"},
 };
 constexpr const char* kTransportDefault = "FIX50SP2.xml";
 

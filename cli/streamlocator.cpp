@@ -66,9 +66,9 @@ Location StreamLocator<Unit>::locate(int64_t position, int64_t endOfData) {
     const int32_t n = bytes_.readAt(position, bytes, static_cast<int32_t>(sizeof bytes));
     std::basic_string<Unit> field;
     for (int32_t i = 0; i + kUnit <= n; i += static_cast<int32_t>(kUnit)) {
-        const auto u = static_cast<Unit>(
-            kUnit == 1 ? bytes[i]
-                       : msbFirst_ ? bytes[i] << 8 | bytes[i + 1] : bytes[i + 1] << 8 | bytes[i]);
+        const auto u = static_cast<Unit>(kUnit == 1  ? bytes[i]
+                                         : msbFirst_ ? bytes[i] << 8 | bytes[i + 1]
+                                                     : bytes[i + 1] << 8 | bytes[i]);
         if (u == Delimiter::kSoh) break;
         field += u;
     }
@@ -78,7 +78,8 @@ Location StreamLocator<Unit>::locate(int64_t position, int64_t endOfData) {
     // up to the end of the message.
     Finder<Unit> ahead = finder_;
     while (ahead.inMessage() && ahead.message().msgType.length == 0 &&
-           ahead.offset() - finder_.offset() < kMsgTypeLook && feed(ahead, ahead.offset() + 64, true)) {
+           ahead.offset() - finder_.offset() < kMsgTypeLook &&
+           feed(ahead, ahead.offset() + 64, true)) {
     }
     const MessageInfo& m = ahead.ended() ? ahead.endedMessage() : ahead.message();
     const Captured& type = m.number == where.message ? m.msgType : finder_.message().msgType;

@@ -66,7 +66,8 @@ void MessageCounter::see(int64_t offset, const unsigned char* bytes, size_t coun
 
 int32_t FileStreamSource::readAt(int64_t offset, void* buffer, int32_t count) {
     const int32_t n = input_.readAt(offset, buffer, count);
-    if (n > 0) counter_.see(offset, static_cast<const unsigned char*>(buffer), static_cast<size_t>(n));
+    if (n > 0)
+        counter_.see(offset, static_cast<const unsigned char*>(buffer), static_cast<size_t>(n));
     return n;
 }
 

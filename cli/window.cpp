@@ -47,8 +47,8 @@ void Window<Unit>::append(const unsigned char* bytes, size_t count) {
         size_t i = 0;
         if (oddByte_ >= 0 && count > 0) {
             const auto first = static_cast<unsigned char>(oddByte_);
-            units_.push_back(static_cast<char16_t>(msbFirst_ ? first << 8 | bytes[0]
-                                                             : bytes[0] << 8 | first));
+            units_.push_back(
+                static_cast<char16_t>(msbFirst_ ? first << 8 | bytes[0] : bytes[0] << 8 | first));
             oddByte_ = -1;
             i = 1;
         }

@@ -40,10 +40,12 @@ std::vector<int64_t> bounds(const std::vector<Unit>& units, Delimiter delimiter,
         const size_t n = finder.scan(units.data() + at, std::min(chunk, units.size() - at));
         check(n > 0);
         at += n;
-        if (finder.ended()) found.insert(found.end(), {finder.endedMessage().start, finder.endedMessage().end});
+        if (finder.ended())
+            found.insert(found.end(), {finder.endedMessage().start, finder.endedMessage().end});
     }
     finder.finish();
-    if (finder.ended()) found.insert(found.end(), {finder.endedMessage().start, finder.endedMessage().end});
+    if (finder.ended())
+        found.insert(found.end(), {finder.endedMessage().start, finder.endedMessage().end});
     return found;
 }
 
@@ -67,11 +69,14 @@ void run(const uint8_t* data, size_t size, bool msbFirst, Delimiter delimiter, i
     while (source.next()) {
         check(next + 1 < whole.size() && source.message().start == whole[next]);
         std::string first;
-        for (int32_t n; (n = source.readAt(static_cast<int64_t>(first.size()), buffer.data(), count * kUnit)) > 0;)
+        for (int32_t n; (n = source.readAt(static_cast<int64_t>(first.size()), buffer.data(),
+                                           count * kUnit)) > 0;)
             first.append(reinterpret_cast<char*>(buffer.data()), static_cast<size_t>(n));
-        check(first.size() >= 2 * kUnit && first[0] == '8' && first[static_cast<size_t>(kUnit)] == '=');
+        check(first.size() >= 2 * kUnit && first[0] == '8' &&
+              first[static_cast<size_t>(kUnit)] == '=');
         // Read again from the start: the same bytes.
-        const auto want = static_cast<int32_t>(std::min(first.size(), buffer.size() / kUnit * kUnit));
+        const auto want =
+            static_cast<int32_t>(std::min(first.size(), buffer.size() / kUnit * kUnit));
         check(source.readAt(0, buffer.data(), static_cast<int32_t>(buffer.size())) == want &&
               std::memcmp(buffer.data(), first.data(), static_cast<size_t>(want)) == 0);
         const Delimiter& d = finder.delimiter();
@@ -93,7 +98,8 @@ void run(const uint8_t* data, size_t size, bool msbFirst, Delimiter delimiter, i
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
-    static const Delimiter kDelimiters[] = {{}, {Delimiter::kSoh}, {u'|'}, {u';'}, {u'^'}, {u'^', true}};
+    static const Delimiter kDelimiters[] = {{},     {Delimiter::kSoh}, {u'|'}, {u';'},
+                                            {u'^'}, {u'^', true}};
     const Delimiter delimiter = kDelimiters[(data[0] >> 2 & 7) % 6];
     const int32_t count = 1 << (data[0] >> 5);
     if ((data[0] & 1) != 0) {

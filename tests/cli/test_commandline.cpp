@@ -14,11 +14,10 @@ ParseResult parse(std::vector<const char*> args, CommandLine& out) {
 
 TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
     CommandLine cmd;
-    const ParseResult r =
-        parse({"-s", "a.xml", "--unicode", "-o", "X=1", "--option=Y=a=b", "--plugin", "p.so",
-               "--format=json", "-q", "-j", "4", "f1", "--framing=messages", "--delimiter", "^A",
-               "-", "--", "-f2"},
-              cmd);
+    const ParseResult r = parse({"-s", "a.xml", "--unicode", "-o", "X=1", "--option=Y=a=b",
+                                 "--plugin", "p.so", "--format=json", "-q", "-j", "4", "f1",
+                                 "--framing=messages", "--delimiter", "^A", "-", "--", "-f2"},
+                                cmd);
     ASSERT_EQ(r.action, ParseResult::Run) << r.error;
     EXPECT_EQ(cmd.schema, "a.xml");
     EXPECT_TRUE(cmd.unicode);

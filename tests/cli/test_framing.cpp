@@ -33,10 +33,16 @@ TEST(Framing, StreamOnlyForSohMessagesThatFollowOneAnother) {
         {"prefix", {"10:00 " + stream, true, ""}, false, Framing::Messages},
         {"no checksum at the end", {kOrder + "8=FIX.4.4\x01", true, ""}, false, Framing::Messages},
         {"long file ending well", {stream, false, kOrder}, false, Framing::Stream},
-        {"long file ending in a line break", {stream, false, kOrder + "\n"}, false, Framing::Messages},
+        {"long file ending in a line break",
+         {stream, false, kOrder + "\n"},
+         false,
+         Framing::Messages},
         {"standard input", {stream, false, ""}, false, Framing::Stream},
         {"no message", {"hello\n", true, ""}, false, Framing::Messages},
-        {"utf-16, either order, marked", {utf16(stream, true, true), true, ""}, true, Framing::Stream},
+        {"utf-16, either order, marked",
+         {utf16(stream, true, true), true, ""},
+         true,
+         Framing::Stream},
         {"utf-16 unmarked", {utf16(stream, false, false), true, ""}, true, Framing::Stream},
         // A validator reads unmarked UTF-16 least significant byte first.
         {"utf-16 unmarked msb", {utf16(stream, true, false), true, ""}, true, Framing::Messages},
@@ -53,8 +59,8 @@ TEST(Framing, WhatIsAskedForIsTakenAndTheFirstMessageRead) {
     EXPECT_EQ(asked.framing, Framing::Messages);
     EXPECT_EQ(asked.linesBefore, 2);
     EXPECT_EQ(std::u16string(asked.first.beginString.view()), u"FIX.4.4");
-    const Decision marked = decide({utf16("8=FIXT.1.1|1128=9|10=0|", true, true), true, ""}, true,
-                                   Framing::Auto, {});
+    const Decision marked =
+        decide({utf16("8=FIXT.1.1|1128=9|10=0|", true, true), true, ""}, true, Framing::Auto, {});
     EXPECT_TRUE(marked.msbFirst);
     EXPECT_EQ(marked.byteOrderMark, 1);
     EXPECT_EQ(std::u16string(marked.first.applVerId.view()), u"9");

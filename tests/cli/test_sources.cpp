@@ -21,7 +21,8 @@ class MemoryInput : public KXByteSource {
     int32_t readAt(int64_t offset, void* buffer, int32_t count) override {
         if (failAt_ >= 0 && offset >= failAt_) return -1;
         const int64_t end = failAt_ >= 0 ? failAt_ : static_cast<int64_t>(data_.size());
-        const auto n = static_cast<int32_t>(std::max<int64_t>(0, std::min<int64_t>({count, step_, end - offset})));
+        const auto n = static_cast<int32_t>(
+            std::max<int64_t>(0, std::min<int64_t>({count, step_, end - offset})));
         std::memcpy(buffer, data_.data() + offset, static_cast<size_t>(n));
         return n;
     }
@@ -44,7 +45,8 @@ std::vector<std::string> present(const std::string& text, Delimiter delimiter, i
     while (source.next()) {
         std::string bytes;
         std::vector<char> buffer(static_cast<size_t>(count));
-        for (int32_t n; (n = source.readAt(static_cast<int64_t>(bytes.size()), buffer.data(), count)) > 0;)
+        for (int32_t n;
+             (n = source.readAt(static_cast<int64_t>(bytes.size()), buffer.data(), count)) > 0;)
             bytes.append(buffer.data(), static_cast<size_t>(n));
         messages.push_back(bytes);
         source.skipRest();
@@ -60,7 +62,8 @@ TEST(MessageSource, PresentsEachMessageWithSohWhateverTheReads) {
         EXPECT_EQ(present<unsigned char>(log, {}, count), expected) << count;
         std::vector<std::string> wide;
         for (const std::string& m : expected) wide.push_back(testutil::utf16(m, false));
-        EXPECT_EQ(present<char16_t>(testutil::utf16(log, true), {}, count * 2, true), wide) << count;
+        EXPECT_EQ(present<char16_t>(testutil::utf16(log, true), {}, count * 2, true), wide)
+            << count;
     }
 }
 
@@ -84,8 +87,8 @@ TEST(MessageSource, LocatesPresentedOffsetsInTheFile) {
     for (const Case& c : cases) {
         const Location at = source.locate(c.presented);
         EXPECT_EQ(std::tie(at.offset, at.line, at.column, at.message, at.field, at.atEnd),
-                  std::tie(c.expected.offset, c.expected.line, c.expected.column, c.expected.message,
-                           c.expected.field, c.expected.atEnd))
+                  std::tie(c.expected.offset, c.expected.line, c.expected.column,
+                           c.expected.message, c.expected.field, c.expected.atEnd))
             << c.presented;
     }
 }
