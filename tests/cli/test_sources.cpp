@@ -156,6 +156,7 @@ TEST(MessageCounter, CountsMessageStartsAcrossEverySplit) {
             MessageCounter counter(wide, true);
             const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
             counter.see(0, data, split);
+            counter.see(0, data, split / 2);     // seen before: nothing new
             counter.see(0, data, bytes.size());  // seen again in part: not counted twice
             EXPECT_EQ(counter.count(), 2) << wide << " " << split;
         }

@@ -6,6 +6,7 @@ import json
 import os
 import subprocess
 import unittest
+import zlib
 
 import test_kxvalidate as base
 
@@ -99,15 +100,16 @@ class FormsTest(base.ProgramTest):
         def heartbeat(begin):
             return message(("35", "0"), ("49", "A"), ("56", "B"), ("34", "1"),
                            ("52", "20261207-10:00:00"), begin=begin)
-        data = lines(heartbeat("FIX.4.2"), heartbeat("FIX.4.4"), heartbeat("FIX.4.9"),
-                     heartbeat("FIX.4.9"))
+        # FIXT.1.1 without an ApplVerID takes FIX 5.0 SP2.
+        data = lines(heartbeat("FIX.4.2"), heartbeat("FIX.4.4"), heartbeat("FIXT.1.1"),
+                     heartbeat("FIX.4.9"), heartbeat("FIX.4.9"))
         status, files, findings = self.summary_and_findings(self.write("mixed.log", data),
                                                             schema=False)
         self.assertEqual(status, 2)
-        self.assertEqual(files[0]["messages"], 2)
-        self.assertEqual(len(findings), 1)  # said once for the version
+        self.assertEqual(files[0]["messages"], 3)
+        self.assertEqual(len(findings), 1, findings)  # said once for the version
         self.assertRegex(findings[0]["message"], "BeginString \"FIX.4.9\".*FIX.4.0.*-s")
-        self.assertEqual((findings[0]["line"], findings[0]["message_number"]), (3, 3))
+        self.assertEqual((findings[0]["line"], findings[0]["message_number"]), (4, 4))
         # An empty -s reaches the validator as an empty schema.
         done = self.run_cli("-s", "", self.write("o.fix", GOOD), schema=False)
         self.assertEqual((done.returncode, done.stdout.splitlines()[0]),
@@ -139,10 +141,11 @@ class FormsTest(base.ProgramTest):
 
     def test_bad_input_gets_a_clear_answer(self):
         cut_gzip = gzip.compress((lines(GOOD) * 20000).encode())
-        # Two members, the second broken at its first block: a read fails mid-file.
-        broken = bytearray(gzip.compress((GOOD * 10000).encode()))
-        broken[10] = 0xFF  # block type 3 does not exist
-        failing = gzip.compress((GOOD * 10000).encode()) + bytes(broken)
+        # Blocks that inflate, then one that cannot: the read fails mid-file, right after
+        # output that must still be delivered.
+        packer = zlib.compressobj(wbits=31)
+        failing = packer.compress((GOOD * 10000).encode()) + packer.flush(zlib.Z_FULL_FLUSH)
+        failing += b"\xff" + packer.flush()  # block type 3 does not exist
         fields = message(("35", "D"), ("11", "A"), *[("80", "y")] * 1_000_000)
         changed = lines(GOOD.replace(SOH, "|"), GOOD.replace(SOH, ";"))
         read_error = "reading stopped: gzip: invalid block type"
