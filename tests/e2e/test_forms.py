@@ -83,7 +83,9 @@ class FormsTest(base.ProgramTest):
 
     def test_standard_input_and_gzip_read_as_the_file(self):
         wrong = GOOD.replace("35=D", "35=X")
-        for name, content in [("stream", GOOD + wrong + GOOD), ("lines", lines(GOOD, PREFIX + wrong))]:
+        # Over a MiB, so that what was read first is dropped before the end.
+        for name, content in [("stream", wrong + GOOD * 20000 + wrong),
+                              ("lines", lines(GOOD, PREFIX + wrong) * 10000)]:
             with self.subTest(name):
                 data = content.encode()
                 plain = self.summary_and_findings(self.write("plain.fix", data))
