@@ -1,7 +1,14 @@
 #!/bin/sh
-# Throughput of kxvalidate beside a peer validator and the read limit, on one generated
-# corpus. Usage: bench/run.sh [SIZE_MIB] [RUNS]   (defaults 200 and 5)
-# Figures go to standard output and to bench/results.md.
+# Every throughput target in one run, each program beside the peer validator and the floor:
+#   large    one file of SIZE_MIB (kxvalidate, the peer, the floor, the read limit)
+#   small    2,000 files of 20 messages (kxvalidate in one run, the peer on the same files)
+#   lines    the corpus one message per line, validated message by message
+#   jobs     two files with -j 2, against one of them alone
+#   utf16    a UTF-16 copy of the corpus, per character against the 8-bit file
+# and the schema: FIX 4.4's load time and the cost of a call that keeps it.
+# Rounds interleave every program, and each figure is its median over the rounds, since the
+# machine is shared. Figures go to standard output and to bench/results.md.
+# Usage: bench/run.sh [SIZE_MIB] [RUNS]   (defaults 200 and 5)
 set -eu
 cd "$(dirname "$0")/.."
 size_mib=${1:-200}
@@ -17,58 +24,76 @@ if ! dpkg-query -W -f='${Status}' libquickfix-dev 2>/dev/null | grep -q "install
   $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
     libquickfix-dev time >/dev/null || echo "peer library not installed: peer column skipped"
 fi
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKXVFIX_BENCH=ON >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKXVFIX_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
+kx=$build/bin/kxvalidate
+peer=""
+[ -x "$build/bin/peer_validate" ] && peer="$build/bin/peer_validate"
+dictionary=tools/dictionaries/FIX44.xml
 
 corpus=$work/corpus-${size_mib}MiB.fix
 [ -f "$corpus" ] || python3 bench/gen_corpus.py --size $((size_mib * 1048576)) -o "$corpus"
+python3 bench/shapes.py "$corpus" "$work"
 bytes=$(stat -c %s "$corpus")
+messages=$(cat "$work/messages")
+small_messages=$(cat "$work/small/messages")
 "$build/bin/readlimit" "$corpus" >/dev/null  # warms the page cache
-messages=$(python3 -c 'import sys; print(open(sys.argv[1], "rb").read().count(b"\x0110="))' "$corpus")
 
-# The machine is shared and its speed drifts, so each round times every program once, one
-# after another, and each program's figure is its median over the rounds.
 timed() {  # label, command...: appends "label seconds KiB" to the round log
   label=$1; shift
   /usr/bin/time -f "$label %e %M" -a -o "$work/rounds" "$@" >/dev/null 2>&1 || true
 }
 : >"$work/rounds"
-peer=""
-[ -x "$build/bin/peer_validate" ] && peer="$build/bin/peer_validate"
 for i in $(seq "$runs"); do
   timed read "$build/bin/readlimit" "$corpus"
-  timed kx "$build/bin/kxvalidate" -q "$corpus"
-  [ -n "$peer" ] && timed peer "$peer" tools/dictionaries/FIX44.xml "$corpus"
+  timed floor "$build/bin/floor" "$corpus"
+  timed kx "$kx" -q "$corpus"
+  [ -n "$peer" ] && timed peer "$peer" "$dictionary" "$corpus"
+  timed kx_small "$kx" -q "$work"/small/*.fix
+  [ -n "$peer" ] && timed peer_small "$peer" "$dictionary" "$work"/small/*.fix
+  timed kx_lines "$kx" -q --framing messages "$work/lines.fix"
+  timed kx_half "$kx" -q "$work/half-a.fix"
+  timed kx_jobs "$kx" -q -j 2 "$work/half-a.fix" "$work/half-b.fix"
+  timed kx_utf16 "$kx" -q -u "$work/utf16.fix"
+  timed kx_8bit "$kx" -q "$work/utf16-source.fix"
 done
 median() {  # label, column: the median of that column over the label's rounds
   awk -v l="$1" -v c="$2" '$1 == l { print $c }' "$work/rounds" | sort -n |
     awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'
 }
-read_s=$(median read 2)
-kx_s=$(median kx 2)
-kx_rss=$(median kx 3)
-peer_s=$(median peer 2)
 schema_ms=$("$build/bin/schema_load_bench" schemas/FIX44.xml | awk '/median/ { print $(NF-1) }')
+one=$work/one-message.fix
+head -c "$(python3 -c 'import sys; d=open(sys.argv[1],"rb").read(4096); print(d.index(b"\x0110=")+8)' "$corpus")" "$corpus" >"$one"
+reuse_us=$("$build/bin/validate_bench" schemas/FIX44.xml "$one" 20001 | sed -n 's/.*median \([0-9.]*\) us.*/\1/p')
 
-report() {
-  awk -v b="$bytes" -v m="$messages" -v r="$read_s" -v k="$kx_s" -v p="$peer_s" \
-      -v rss="$kx_rss" -v sl="$schema_ms" -v runs="$runs" 'BEGIN {
-    mb = b / 1e6
-    printf "| program | seconds | MB/s | messages/s |\n|---|---|---|---|\n"
-    printf "| read limit | %.3f | %.0f | %.0f |\n", r, mb / r, m / r
-    printf "| kxvalidate | %.3f | %.0f | %.0f |\n", k, mb / k, m / k
-    if (p != "") printf "| peer | %.3f | %.0f | %.0f |\n", p, mb / p, m / p
-    printf "\nkxvalidate / read limit: %.2f\n", r / k
-    if (p != "") printf "kxvalidate / peer: %.1fx\n", p / k
-    printf "kxvalidate peak resident memory: %d KiB\n", rss
-    printf "FIX 4.4 schema load (median): %s ms\n", sl
-    printf "corpus: %.0f MB, %d messages; median of %d runs\n", mb, m, runs
-  }'
-}
-
+awk -v b="$bytes" -v m="$messages" -v sm="$small_messages" -v runs="$runs" \
+    -v r="$(median read 2)" -v f="$(median floor 2)" -v k="$(median kx 2)" -v p="$(median peer 2)" \
+    -v rss="$(median kx 3)" -v ks="$(median kx_small 2)" -v ps="$(median peer_small 2)" \
+    -v kl="$(median kx_lines 2)" -v kh="$(median kx_half 2)" -v kj="$(median kx_jobs 2)" \
+    -v ku="$(median kx_utf16 2)" -v k8="$(median kx_8bit 2)" -v sl="$schema_ms" -v ru="$reuse_us" \
+    'BEGIN {
+  mb = b / 1e6
+  printf "| one large file (%.0f MB, %d messages) | seconds | MB/s | messages/s |\n", mb, m
+  printf "|---|---|---|---|\n"
+  printf "| read limit (16 KiB reads, memchr) | %.3f | %.0f | |\n", r, mb / r
+  printf "| floor (256 KiB reads, AVX2 sum and count) | %.3f | %.0f | |\n", f, mb / f
+  printf "| kxvalidate | %.3f | %.0f | %.0f |\n", k, mb / k, m / k
+  if (p != "") printf "| peer | %.3f | %.0f | %.0f |\n", p, mb / p, m / p
+  printf "\n| other shapes | kxvalidate | peer | figure |\n|---|---|---|---|\n"
+  if (ps != "") printf "| 2,000 files of 20 messages | %.3f s | %.3f s | peer / kxvalidate %.1fx |\n", ks, ps, ps / ks
+  else printf "| 2,000 files of 20 messages | %.3f s | | |\n", ks
+  printf "| one message per line, messages framing | %.3f s | | %.0f messages/s |\n", kl, m / kl
+  printf "| two half files, -j 2, against one alone | %.3f s | | %.2fx one |\n", kj, 2 * kh / kj
+  printf "| UTF-16 against 8-bit, per character | %.3f s | | %.2f of the 8-bit speed |\n", ku, k8 / ku
+  printf "\nkxvalidate / floor: %.2f; / read limit: %.2f", f / k, r / k
+  if (p != "") printf "; / peer: %.1fx", p / k
+  printf "\nkxvalidate peak resident memory (large file): %d KiB\n", rss
+  printf "FIX 4.4 schema load (median): %s ms; a call that keeps it: %s us (one message)\n", sl, ru
+  printf "medians of %d interleaved rounds\n", runs
+}' >"$work/report"
 {
-  echo "## $(date -u +%Y-%m-%d) on $(uname -m), $(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo)"
+  echo "## $(date -u +%Y-%m-%d) on $(uname -m), $(nproc) cores, $(awk -F': ' '/model name/ { print $2; exit }' /proc/cpuinfo), $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo), at $(git rev-parse --short HEAD)"
   echo
-  report
+  cat "$work/report"
   echo
 } | tee -a bench/results.md

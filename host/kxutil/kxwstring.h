@@ -19,8 +19,7 @@ class KXUTIL_API KXWString {
     KXWString(const char16_t* text, int32_t length = -1);
     virtual ~KXWString();
 
-    // Into storage that is large enough, copying allocates nothing and stays inline: the
-    // walk copies every tag it reads.
+    // Into storage that is large enough, copying allocates nothing.
     KXWString& operator=(const KXWString& other) {
         if (this != &other) {
             if (other.length_ < capacity_) {

@@ -3,17 +3,16 @@
 // A field is a tag, "=", a value and the separator. The tag is every character before the
 // first "=" (separators included), read as its first kMaxTagLength characters when it is
 // longer; the value runs from that "=" to the next separator, with every further "="
-// dropped. The proxy's read position is the start of the current field, so that a host
-// learns from it where a finding about the field is. See fixprsr/README.md.
+// dropped. See fixprsr/README.md for how the window is read.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 #include <vector>
 
-#include "fixprsr/bytetag.h"
 #include "fixprsr/scan.h"
 #include "kxutil/kxfileproxy.h"
 #include "schema/tagtext.h"
@@ -24,34 +23,44 @@ class FieldCursor {
     using View = std::basic_string_view<Char>;
     static constexpr int32_t kMaxTagLength = 1024;
     // Characters of one field the window holds at most. A longer field is read on past
-    // its start, so its value keeps this many characters and the reader stands after it.
+    // its start: its value keeps this many characters, and the reader stands after them.
     static constexpr int32_t kMaxHeld = 1 << 20;
 
     struct Field {
         View tag;  // empty at the end of the data, or when the field begins with "="
         View value;
         int64_t valueLength = 0;  // the whole value's, which value may fall short of
-        int32_t number = -1;      // tagNumber of tag
+        TagWord word = 0;         // tagWord of tag
     };
 
+    // Stands on the field at the proxy's read position.
     FieldCursor(KXFileProxy& proxy, Char separator) : proxy_(proxy), separator_(separator) {
         refresh();
         sumFrom_ = pos_;
+        parse();
     }
     FieldCursor(const FieldCursor&) = delete;
     FieldCursor& operator=(const FieldCursor&) = delete;
+    ~FieldCursor() { sync(); }
 
-    const Field& current() {
-        if (!parsed_) parse();
-        return field_;
-    }
+    // The field the cursor stands on; its views hold until the cursor moves.
+    const Field& current() const { return field_; }
     // On to the next field, past the current one and its separator.
     void advance() {
-        if (!parsed_) parse();
-        proxy_.consume(static_cast<size_t>(length_));
-        pos_ += length_;
-        length_ = 0;
-        parsed_ = false;
+        step();
+        parse();
+    }
+    // Past the current field without reading on, for a reader that goes no further: the
+    // proxy is left there, and nothing of the cursor but takeSum may be used.
+    void leave() {
+        step();
+        sync();
+    }
+    // Puts the proxy's read position at the current field, where a host looks for the
+    // field a finding is about.
+    void sync() {
+        proxy_.consume(static_cast<size_t>(pos_ - synced_));
+        synced_ = pos_;
     }
     // The sum of the codes of every character passed since the last call.
     int64_t takeSum() {
@@ -64,17 +73,24 @@ class FieldCursor {
   private:
     static constexpr Char kEquals = Char('=');
 
+    void step() {
+        pending_ += held_;
+        held_ = 0;
+        pos_ += length_;
+        stops_ = nextStops_;
+    }
+
     void refresh() {
         const View window = proxy_.window<Char>();
-        pos_ = window.data();
+        pos_ = synced_ = window.data();
         end_ = window.data() + window.size();
-        blockStart_ = end_;  // no block: the window may have moved
-        blockStops_ = 0;
+        stops_ = 0;  // no block: the window may have moved
     }
     // More of the source into the window; what lies behind the read position may go, so
-    // its sum is taken first.
-    bool more() {
-        pending_ += static_cast<int64_t>(scan::sum(sumFrom_, pos_));
+    // its sum is taken into `into` first.
+    bool more(int64_t& into) {
+        into += static_cast<int64_t>(scan::sum(sumFrom_, pos_));
+        sync();
         const bool filled = proxy_.fill();
         refresh();
         sumFrom_ = pos_;
@@ -87,67 +103,72 @@ class FieldCursor {
             const Char* stop = scan::findStop(pos_ + offset, end_, separator_);
             if (stop < end_) return stop - pos_;
             offset = end_ - pos_;
-            if (offset >= limit || !more()) return offset;
+            if (offset >= limit || !more(pending_)) return offset;
         }
     }
 
-    // Most fields lie whole in the window, with one "=" and a short tag: found through the
-    // stops of the block they start in.
+    // Most fields lie whole in the window, with one "=" and a short tag: their two stops
+    // are the next two of the block's, taken in turn, so that going from field to field
+    // waits on nothing but clearing two bits.
     void parse() {
-        parsed_ = true;
-        const Char* equals = nextStop(pos_);
-        if (equals < end_ && *equals == kEquals && equals - pos_ <= kMaxTagLength) {
-            const Char* stop = nextStop(equals + 1);
-            if (stop < end_ && *stop == separator_) {
+        uint64_t stops = stops_;
+        if ((stops & (stops - 1)) == 0) stops = loadBlock();  // fewer than two stops ahead
+        const uint64_t rest = stops & (stops - 1);
+        if (rest != 0) {
+            const Char* equals = block_ + __builtin_ctzll(stops);
+            const Char* stop = block_ + __builtin_ctzll(rest);
+            if (*equals == kEquals && *stop == separator_ && equals - pos_ <= kMaxTagLength) {
                 field_.tag = View(pos_, static_cast<size_t>(equals - pos_));
-                field_.number = number(pos_, field_.tag.size());
+                field_.word = wordAt(pos_, field_.tag.size());
                 field_.value = View(equals + 1, static_cast<size_t>(stop - equals - 1));
                 field_.valueLength = static_cast<int64_t>(field_.value.size());
                 length_ = stop + 1 - pos_;
+                nextStops_ = rest & (rest - 1);
                 return;
             }
         }
+        nextStops_ = 0;
         parseAny();
     }
-    // The first stop at or after p in the window (end_ when none), through the stop mask
-    // of 64 characters that holds p, which is kept for the fields that follow.
-    const Char* nextStop(const Char* p) {
-        for (;;) {
-            if (p < blockStart_ || p >= blockStart_ + 64) loadBlock(p);
-            const uint64_t later = blockStops_ >> (p - blockStart_);
-            if (later != 0) return p + __builtin_ctzll(later);
-            if (blockStart_ + 64 >= end_) return end_;
-            p = blockStart_ + 64;
-        }
+    // The stops of the 64 characters from the read position within the window.
+    uint64_t loadBlock() {
+        block_ = pos_;
+        if (pos_ == end_) return stops_ = 0;  // an empty window may have no storage at all
+        stops_ = scan::stopMask(pos_, separator_);
+        if (end_ - pos_ < 64) stops_ &= (uint64_t{1} << (end_ - pos_)) - 1;
+        return stops_;
     }
-    void loadBlock(const Char* p) {
-        blockStart_ = p;
-        blockStops_ = scan::stopMask(p, separator_);
-        if (end_ - p < 64) blockStops_ &= (uint64_t{1} << (end_ - p)) - 1;
-    }
-    // tagNumber of the n characters at p, which the window pads.
-    static int32_t number(const Char* p, size_t n) {
+    // tagWord of the n characters at p, which the window pads: for bytes, in one load.
+    static TagWord wordAt(const Char* p, size_t n) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
         if constexpr (sizeof(Char) == 1) {
-            return byteTagNumber(p, n);
-        } else {
-            return tagNumber(View(p, n));
+            if (n - 1 >= 7) return 0;
+            uint64_t bytes;
+            std::memcpy(&bytes, p, sizeof bytes);
+            return (bytes & ((uint64_t{1} << (8 * n)) - 1)) | (TagWord{n} << 56);
         }
+#endif
+        return tagWord(View(p, n));
     }
     void parseAny();
     void readLongField(int64_t equals);
-    // The value from offset to end, every "=" dropped, kept in scratch_.
+    // The value from offset to end, every "=" dropped, kept in valueScratch_.
     View withoutEquals(int64_t offset, int64_t end);
 
     KXFileProxy& proxy_;
     const Char separator_;
-    const Char* pos_ = nullptr;  // the current field's start: the proxy's read position
-    const Char* end_ = nullptr;  // the window's end
+    const Char* pos_ = nullptr;     // the current field's start
+    const Char* end_ = nullptr;     // the window's end
+    const Char* synced_ = nullptr;  // the proxy's read position
     const Char* sumFrom_ = nullptr;
-    const Char* blockStart_ = nullptr;  // the 64 characters whose stops blockStops_ holds
-    uint64_t blockStops_ = 0;
+    // The stops ahead of the current field among the 64 characters from block_, bit 0 for
+    // block_ itself; those after the current field.
+    const Char* block_ = nullptr;
+    uint64_t stops_ = 0;
+    uint64_t nextStops_ = 0;
     int64_t pending_ = 0;  // sum of characters passed that the window no longer holds
-    bool parsed_ = false;
-    int64_t length_ = 0;  // characters from pos_ to the next field
+    int64_t held_ = 0;     // sum of the current field's characters the window let go of
+    int64_t length_ = 0;   // characters from pos_ to the next field
     Field field_;
     std::vector<Char> tagScratch_;
     std::vector<Char> valueScratch_;
@@ -181,7 +202,7 @@ void FieldCursor<Char>::parseAny() {
     }
     const bool hasSeparator = stop < end_ - pos_;
     field_.tag = View(pos_, static_cast<size_t>(std::min<int64_t>(equals, kMaxTagLength)));
-    field_.number = tagNumber(field_.tag);
+    field_.word = tagWord(field_.tag);
     if (hasEquals) {
         field_.value = equalsInValue
                            ? withoutEquals(equals + 1, stop)
@@ -203,6 +224,8 @@ std::basic_string_view<Char> FieldCursor<Char>::withoutEquals(int64_t offset, in
 // when the window holds none.
 template <typename Char>
 void FieldCursor<Char>::readLongField(int64_t equals) {
+    pending_ += static_cast<int64_t>(scan::sum(sumFrom_, pos_));  // what came before the field
+    sumFrom_ = pos_;
     bool inValue = equals >= 0;
     tagScratch_.assign(pos_,
                        pos_ + std::min<int64_t>(inValue ? equals : end_ - pos_, kMaxTagLength));
@@ -228,16 +251,16 @@ void FieldCursor<Char>::readLongField(int64_t equals) {
             p = stop + 1;
             continue;
         }
-        proxy_.consume(static_cast<size_t>(end_ - pos_));
+        // Let go of what was looked at, its sum kept as the field's, and read on.
         pos_ = end_;
-        if (!more()) {
+        if (!more(held_)) {
             length_ = 0;
             break;
         }
         p = pos_;
     }
     field_.tag = View(tagScratch_.data(), tagScratch_.size());
-    field_.number = tagNumber(field_.tag);
+    field_.word = tagWord(field_.tag);
     field_.value = View(valueScratch_.data(), valueScratch_.size());
     field_.valueLength = valueLength;
 }

@@ -62,7 +62,7 @@ int32_t KXFIXDoc::peekTag(KXWString& tag) {
 int32_t KXFIXDoc::readValue(KXWString& value) {
     const auto take = [&](auto& cursor) {
         value = wideText(cursor.current().value);
-        cursor.advance();
+        cursor.leave();
         lastFieldSum_ = cursor.takeSum();
     };
     if (unitSize() == 1) {

@@ -1,5 +1,6 @@
 #include "fixprsr/scan.h"
 
+#include <initializer_list>
 #include <type_traits>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -110,33 +111,64 @@ uint64_t sumAvx2(const Char* p, const Char* end) {
             high = _mm256_add_epi64(high, _mm256_sad_epu8(_mm256_srli_epi16(block, 8), zero));
         }
     }
+    // The last, partial block is read whole and its bytes past end are masked off.
+    const int tailBytes = static_cast<int>((end - p) * sizeof(Char));
+    if (tailBytes > 0) {
+        const __m256i index =
+            _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                             20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+        const __m256i keep =
+            _mm256_cmpgt_epi8(_mm256_set1_epi8(static_cast<char>(tailBytes)), index);
+        const __m256i block =
+            _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), keep);
+        if constexpr (sizeof(Char) == 1) {
+            low = _mm256_add_epi64(low, _mm256_sad_epu8(block, zero));
+        } else {
+            low = _mm256_add_epi64(
+                low, _mm256_sad_epu8(_mm256_and_si256(block, _mm256_set1_epi16(0xFF)), zero));
+            high = _mm256_add_epi64(high, _mm256_sad_epu8(_mm256_srli_epi16(block, 8), zero));
+        }
+    }
     alignas(32) uint64_t lanes[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), low);
     _mm256_store_si256(reinterpret_cast<__m256i*>(lanes + 4), high);
     return lanes[0] + lanes[1] + lanes[2] + lanes[3] +
-           ((lanes[4] + lanes[5] + lanes[6] + lanes[7]) << 8) + sumPlain(p, end);
+           ((lanes[4] + lanes[5] + lanes[6] + lanes[7]) << 8);
 }
 #endif
 
-struct Kernels {
-    const char* (*findStop8)(const char*, const char*, char);
-    const char16_t* (*findStop16)(const char16_t*, const char16_t*, char16_t);
-    uint64_t (*sum8)(const char*, const char*);
-    uint64_t (*sum16)(const char16_t*, const char16_t*);
-};
+}  // namespace
 
-Kernels choose() {
+namespace scan {
+
+const Kernels* kernelsFor(Isa isa) {
+    static const Kernels kPlain{findStopPlain<char>, findStopPlain<char16_t>, sumPlain<char>,
+                                sumPlain<char16_t>};
 #if KXVFIX_SCAN_X86
+    static const Kernels kSse2{findStopSse2<char>, findStopSse2<char16_t>, sumSse2<char>,
+                               sumSse2<char16_t>};
+    static const Kernels kAvx2{findStopAvx2<char>, findStopAvx2<char16_t>, sumAvx2<char>,
+                               sumAvx2<char16_t>};
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2"))
-        return {findStopAvx2<char>, findStopAvx2<char16_t>, sumAvx2<char>, sumAvx2<char16_t>};
-    if (__builtin_cpu_supports("sse2"))
-        return {findStopSse2<char>, findStopSse2<char16_t>, sumSse2<char>, sumSse2<char16_t>};
+    if (isa == Isa::Avx2) return __builtin_cpu_supports("avx2") ? &kAvx2 : nullptr;
+    if (isa == Isa::Sse2) return __builtin_cpu_supports("sse2") ? &kSse2 : nullptr;
+#else
+    if (isa != Isa::Plain) return nullptr;
 #endif
-    return {findStopPlain<char>, findStopPlain<char16_t>, sumPlain<char>, sumPlain<char16_t>};
+    return &kPlain;
 }
 
-const Kernels kKernels = choose();
+}  // namespace scan
+
+namespace {
+
+const scan::Kernels& widest() {
+    for (const scan::Isa isa : {scan::Isa::Avx2, scan::Isa::Sse2, scan::Isa::Plain})
+        if (const scan::Kernels* kernels = scan::kernelsFor(isa)) return *kernels;
+    return *scan::kernelsFor(scan::Isa::Plain);
+}
+
+const scan::Kernels kKernels = widest();
 
 }  // namespace
 

@@ -13,6 +13,17 @@
 
 namespace scan {
 
+// One instruction set's scans, for the choice at start and for tests.
+struct Kernels {
+    const char* (*findStop8)(const char*, const char*, char);
+    const char16_t* (*findStop16)(const char16_t*, const char16_t*, char16_t);
+    uint64_t (*sum8)(const char*, const char*);
+    uint64_t (*sum16)(const char16_t*, const char16_t*);
+};
+enum class Isa { Avx2, Sse2, Plain };
+// Null when this processor, or this build, has no such scans.
+const Kernels* kernelsFor(Isa isa);
+
 // The rest of a run that its first block did not end, and the sums: through the widest
 // instructions the processor has.
 const char* findStopFrom(const char* p, const char* end, char separator);

@@ -1,6 +1,7 @@
 #include "fixprsr/walker.h"
 
 #include <optional>
+#include <string_view>
 
 #include "fixprsr/decimal.h"
 #include "fixprsr/fieldcursor.h"
@@ -8,48 +9,48 @@
 
 namespace {
 
-constexpr int32_t kBeginString = 8;
-constexpr int32_t kCheckSum = 10;
+using namespace std::string_view_literals;
+
+constexpr TagWord kBeginString = tagWord("8"sv);
+constexpr TagWord kCheckSum = tagWord("10"sv);
 
 // The finding when the field at this place of the source (1 to 3) is not the header
 // field due there.
-std::optional<KXFinding> headerFinding(int32_t place, int32_t number) {
+std::optional<KXFinding> headerFinding(int32_t place, TagWord word) {
     static constexpr struct {
-        int32_t number;
+        TagWord word;
         KXFinding finding;
     } kHeader[] = {{kBeginString, KXFinding::NoBeginString},
-                   {9, KXFinding::NoBodyLength},
-                   {35, KXFinding::NoMsgType}};
-    if (kHeader[place - 1].number == number) return std::nullopt;
+                   {tagWord("9"sv), KXFinding::NoBodyLength},
+                   {tagWord("35"sv), KXFinding::NoMsgType}};
+    if (kHeader[place - 1].word == word) return std::nullopt;
     return kHeader[place - 1].finding;
 }
 
-// Whether the definition takes the field's value. A value cut short by the reader equals
-// none of the pattern's alternatives, which are all shorter.
+// Whether the pattern takes the field's value. A value cut short by the reader equals none
+// of the pattern's alternatives, which are all shorter.
 template <typename Char>
-bool admits(const FIXField& definition, const typename FieldCursor<Char>::Field& field) {
-    return definition.admits(field.value) &&
-           (field.valueLength == static_cast<int64_t>(field.value.size()) ||
-            definition.getValue().length() == 0);
+bool matches(const ValuePattern& pattern, const typename FieldCursor<Char>::Field& field) {
+    return field.valueLength == static_cast<int64_t>(field.value.size()) &&
+           pattern.matches(field.value);
 }
 
-void report(const FIXWalker::Findings& findings, KXFinding finding, std::u16string_view tag = {}) {
-    report(findings.validator, findings.file, finding, tag);
-}
-
-template <typename Char>
-void reportTag(const FIXWalker::Findings& findings, KXFinding finding,
-               std::basic_string_view<Char> tag) {
+// Every finding of a walk goes through here: the reader is put at the field the cursor
+// stands on first, where a host looks for the finding's place.
+template <typename Char, typename Tag = std::u16string_view>
+void report(FieldCursor<Char>& cursor, const FIXWalker::Findings& findings, KXFinding finding,
+            Tag tag = {}) {
+    cursor.sync();
     report(findings.validator, findings.file, finding, tag);
 }
 
 // A CheckSum field against the sum of its message: three characters, equal to the sum
 // modulo 256 when read as a number.
 template <typename Char>
-void checkCheckSum(const FIXWalker::Findings& findings,
-                   const typename FieldCursor<Char>::Field& field, int64_t sum) {
-    if (field.valueLength != 3) report(findings, KXFinding::CheckSumLength);
-    if (leadingDecimal(field.value) != sum % 256) report(findings, KXFinding::CheckSum);
+void checkCheckSum(FieldCursor<Char>& cursor, const FIXWalker::Findings& findings, int64_t sum) {
+    const auto& field = cursor.current();
+    if (field.valueLength != 3) report(cursor, findings, KXFinding::CheckSumLength);
+    if (leadingDecimal(field.value) != sum % 256) report(cursor, findings, KXFinding::CheckSum);
 }
 
 }  // namespace
@@ -84,38 +85,43 @@ void FIXWalker::walkGroup(KXFIXDoc& doc, const FIXFieldList* fields, int repetit
 template <typename Char>
 BATCHERR FIXWalker::walkFile(FieldCursor<Char>& cursor, const SchemaIndex& schema,
                              const Findings& findings) {
-    seen_.start(schema.numberCount());
+    seen_.start(schema.keyCount());
     int32_t place = 0;
     for (;;) {
         const auto& field = cursor.current();
         // An empty tag (the end of the data, or a field that begins with "=") ends the walk.
         if (field.tag.empty()) break;
         if (++place <= 3) {
-            const std::optional<KXFinding> wrong = headerFinding(place, field.number);
+            const std::optional<KXFinding> wrong = headerFinding(place, field.word);
             if (wrong) {
-                report(findings, *wrong);
+                report(cursor, findings, *wrong);
                 return BATCH_CHECK_FAILED;
             }
         }
-        const FIXField* definition = schema.find(field.tag, field.number);
-        if (definition == nullptr) {
-            reportTag(findings, KXFinding::UnknownTag, field.tag);
+        const SchemaIndex::Entry& entry = schema.find(field.tag, field.word);
+        if (entry.definition == nullptr) {
+            report(cursor, findings, KXFinding::UnknownTag, field.tag);
             return BATCH_CHECK_FAILED;
         }
-        seen_.mark(field.tag, field.number);
+        seen_.mark(entry.key);
+        if (entry.plain) {
+            cursor.advance();
+            continue;
+        }
         // A message's sum runs from its BeginString to its CheckSum, which it leaves out.
-        const bool isCheckSum = field.number == kCheckSum;
-        if (field.number == kBeginString) cursor.takeSum();
-        if (isCheckSum) checkCheckSum<Char>(findings, field, cursor.takeSum());
-        if (!admits<Char>(*definition, field))
-            report(findings, KXFinding::ValueMismatch, definition->getTag().view());
-        const bool isGroup = definition->getIsField() == 0;
-        const int repetitions = isGroup ? repetitionCount(field.value) : 0;
+        const bool isCheckSum = field.word == kCheckSum;
+        if (field.word == kBeginString) cursor.takeSum();
+        if (isCheckSum) checkCheckSum(cursor, findings, cursor.takeSum());
+        if (entry.pattern != nullptr && !matches<Char>(*entry.pattern, field))
+            report(cursor, findings, KXFinding::ValueMismatch, entry.definition->getTag().view());
+        const int repetitions = entry.group ? repetitionCount(field.value) : 0;
         cursor.advance();
         if (isCheckSum) cursor.takeSum();
-        if (isGroup) walkGroup(cursor, definition->getChildren(), repetitions, findings);
+        if (entry.group) walkGroup(cursor, entry.definition->getChildren(), repetitions, findings);
     }
-    reportMissingRequired(schema, findings);
+    for (const SchemaIndex::RequiredDefinition& required : schema.required())
+        if (!seen_.seen(required.key))
+            report(cursor, findings, KXFinding::FieldMissing, required.definition->getTag().view());
     return BATCH_OK;
 }
 
@@ -145,23 +151,18 @@ void FIXWalker::walkGroup(FieldCursor<Char>& cursor, const FIXFieldList* fields,
         // At an empty tag every open repetition would end at its next member, reporting
         // nothing.
         if (field.tag.empty()) break;
-        if (!member.hasKey(field.tag, field.number)) {
+        if (!member.hasKey(field.tag, field.word)) {
             if (member.getRequirement() == Required)
-                report(findings, KXFinding::FieldMissing, member.getTag().view());
+                report(cursor, findings, KXFinding::FieldMissing, member.getTag().view());
             continue;
         }
         level.readAny = true;
-        if (!admits<Char>(member, field))
-            report(findings, KXFinding::ValueMismatch, member.getTag().view());
+        const ValuePattern* pattern = member.valuePattern();
+        if (pattern != nullptr && !matches<Char>(*pattern, field))
+            report(cursor, findings, KXFinding::ValueMismatch, member.getTag().view());
         const int count = member.getIsField() == 0 ? repetitionCount(field.value) : 0;
         cursor.advance();
         if (count > 0) levels_.push_back({member.getChildren(), count, 1, false});
     }
     levels_.clear();
-}
-
-void FIXWalker::reportMissingRequired(const SchemaIndex& schema, const Findings& findings) const {
-    for (const FIXField* definition : schema.required())
-        if (!seen_.seen(definition->key(), definition->number()))
-            report(findings, KXFinding::FieldMissing, definition->getTag().view());
 }

@@ -51,7 +51,6 @@ class FIXWalker {
     template <typename Char>
     void walkGroup(FieldCursor<Char>& cursor, const FIXFieldList* fields, int repetitions,
                    const Findings& findings);
-    void reportMissingRequired(const SchemaIndex& schema, const Findings& findings) const;
 
     std::vector<Level> levels_;
     SeenTags seen_;

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "schema/fixfieldlist.h"
-#include "schema/tagtext.h"
 
 FIXField::FIXField() : format(u"String") {}
 
@@ -18,7 +17,7 @@ void FIXField::setTag(const KXWString& t) {
     tag = t;
     const size_t dot = tag.view().find(u'.');
     keyStart = dot != std::u16string_view::npos && dot > 0 ? 2 : 0;
-    keyNumber = tagNumber(key());
+    keyWord = tagWord(key());
 }
 
 // Subtrees are taken apart without recursion: a schema may nest groups deeper than the

@@ -10,6 +10,7 @@
 
 #include "kxutil/kxwstring.h"
 #include "kxvfixexport.h"
+#include "schema/tagtext.h"
 #include "schema/valuepattern.h"
 
 class FIXFieldList;
@@ -35,12 +36,10 @@ class KXVFIX_API FIXField {
     // The tag a source field carries for this definition: the tag without its first two
     // characters when a "." follows the first (a group's "G."), else the tag itself.
     std::u16string_view key() const { return tag.view().substr(keyStart); }
-    // tagNumber of key().
-    int32_t number() const { return keyNumber; }
-    // Whether a field with this tag text (tagNumber of it, given) is this definition's.
+    // Whether a field with this tag text (and its tagWord, given) is this definition's.
     template <typename Char>
-    bool hasKey(std::basic_string_view<Char> fieldTag, int32_t fieldNumber) const {
-        if (keyNumber >= 0 || fieldNumber >= 0) return keyNumber == fieldNumber;
+    bool hasKey(std::basic_string_view<Char> fieldTag, TagWord fieldWord) const {
+        if (keyWord != 0 || fieldWord != 0) return keyWord == fieldWord;
         const std::u16string_view k = key();
         return k.size() == fieldTag.size() && std::equal(k.begin(), k.end(), fieldTag.begin());
     }
@@ -55,13 +54,9 @@ class KXVFIX_API FIXField {
         value = t;
         pattern.assign(value.view());
     }
-    // The value pattern, ready for matching.
-    const ValuePattern& getPattern() const { return pattern; }
-    // Whether the checks accept value here: an empty pattern admits any value.
-    template <typename Char>
-    bool admits(std::basic_string_view<Char> fieldValue) const {
-        return value.length() == 0 || pattern.matches(fieldValue);
-    }
+    // The pattern the checks hold a value to, ready for matching; null when the Value is
+    // empty, which admits any value.
+    const ValuePattern* valuePattern() const { return value.length() == 0 ? nullptr : &pattern; }
     int32_t getRequirement() const { return requirement; }
     void setRequirement(int32_t r) { requirement = r; }
     int32_t getIsField() const { return isField; }
@@ -91,8 +86,8 @@ class KXVFIX_API FIXField {
     int32_t isField = 1;
     int32_t ordinal = -1;  // -1 until the node is placed
     FIXFieldList* children = nullptr;
-    int32_t keyStart = 0;    // where key() starts in tag
-    int32_t keyNumber = -1;  // tagNumber of key()
+    int32_t keyStart = 0;  // where key() starts in tag
+    TagWord keyWord = 0;   // tagWord of key()
     bool nested = false;
 };
 

@@ -1,9 +1,11 @@
 // What a walk asks of a schema's field map, worked out once per schema: the definition of
-// each top-level tag, by number where the tag is one, and the required definitions that a
-// whole source must hold.
+// each top-level tag, found by its tag word in a small open-addressed table (by its text in
+// a map for the rare longer tag), and the required definitions that a whole source must
+// hold.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -12,27 +14,58 @@
 
 class SchemaIndex {
   public:
-    // The map must outlive the index and stay unchanged.
+    // What a walk checks of a definition, beside it, so that a field whose value no check
+    // looks at costs no visit to the definition itself.
+    struct Entry {
+        const FIXField* definition = nullptr;   // null: no definition has the tag
+        const ValuePattern* pattern = nullptr;  // null when any value is admitted
+        int32_t key = -1;                       // the map key's place among the keys, 0 onward
+        bool group = false;
+        // No check looks at the field's value: no pattern, no group, neither BeginString
+        // nor CheckSum.
+        bool plain = false;
+    };
+    // A required definition and the place of its key among the map's keys (-1 when its
+    // key is none of them, so no field can be it).
+    struct RequiredDefinition {
+        const FIXField* definition;
+        int32_t key;
+    };
+
+    // The definitions must outlive the index and stay unchanged.
     explicit SchemaIndex(const FIXFieldMap& fieldMap);
 
-    // The definition of a top-level field with this tag; null when there is none.
-    // number is tagNumber(tag).
+    // The entry of a top-level field with this tag (word is its tagWord); its definition
+    // is null when the map has none.
     template <typename Char>
-    const FIXField* find(std::basic_string_view<Char> tag, int32_t number) const {
-        if (number >= 0)
-            return static_cast<size_t>(number) < byNumber_.size() ? byNumber_[number] : nullptr;
-        return findOther(wideText(tag));
+    const Entry& find(std::basic_string_view<Char> tag, TagWord word) const {
+        if (word == 0) return findOther(wideText(tag));
+        for (size_t i = slotOf(word);; i = (i + 1) & mask_) {
+            if (slots_[i].word == word) return slots_[i].entry;
+            if (slots_[i].word == 0) return kNone;
+        }
     }
-    // One more than the largest tag number of the map.
-    int32_t numberCount() const { return static_cast<int32_t>(byNumber_.size()); }
+    // How many keys the map has.
+    int32_t keyCount() const { return keyCount_; }
     // The required definitions in key order, each as often as the map holds it. Groups
     // defined inside other groups are not among them: their parents' walks report them.
-    const std::vector<const FIXField*>& required() const { return required_; }
+    const std::vector<RequiredDefinition>& required() const { return required_; }
 
   private:
-    const FIXField* findOther(const KXWString& tag) const;
+    struct Slot {
+        TagWord word = 0;
+        Entry entry;
+    };
+    size_t slotOf(TagWord word) const {
+        return static_cast<size_t>((word * 0x9E3779B97F4A7C15) >> shift_);
+    }
+    const Entry& findOther(const KXWString& tag) const;
 
-    const FIXFieldMap& fieldMap_;
-    std::vector<const FIXField*> byNumber_;
-    std::vector<const FIXField*> required_;
+    static const Entry kNone;
+    std::vector<Slot> slots_;  // a power of two of them, at most half in use
+    size_t mask_ = 0;
+    int shift_ = 64;
+    std::map<KXWString, Entry> others_;
+    int32_t keyCount_ = 0;
+    std::vector<RequiredDefinition> required_;
 };

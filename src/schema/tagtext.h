@@ -1,5 +1,5 @@
-// What the schema and the walk need of a tag's text, in either character width: its
-// number, and the text as the host's string.
+// What the schema and the walk need of a tag's text, in either character width: the text
+// as one number, and the text as the host's string.
 //
 // The plug-in keeps text in KXWString and vectors, never in the standard library's strings:
 // those allocate partly inside the C++ runtime, whose operator new is not the plug-in's.
@@ -12,21 +12,21 @@
 
 #include "kxutil/kxwstring.h"
 
-// The number a tag spells: digits only, no leading zero, at most five of them. Every other
-// text has none (-1), so that a number stands for exactly one tag text.
+// A tag of one to seven characters below 256 as one number: their codes, the first in the
+// lowest byte, and the length in the top byte; 0 for any other tag. Two tags with a word
+// are equal exactly when their words are, so most tags compare in one instruction.
+using TagWord = uint64_t;
+
 template <typename Char>
-int32_t tagNumber(std::basic_string_view<Char> tag) {
-    // Unsigned differences: one comparison tells a digit (or a length) in range.
-    const auto digit = [&tag](size_t i) {
-        return static_cast<uint32_t>(static_cast<std::make_unsigned_t<Char>>(tag[i])) - '0';
-    };
-    if (tag.size() - 1 >= 5 || digit(0) - 1 >= 9) return -1;
-    uint32_t number = digit(0);
-    for (size_t i = 1; i < tag.size(); ++i) {
-        if (digit(i) >= 10) return -1;
-        number = number * 10 + digit(i);
+constexpr TagWord tagWord(std::basic_string_view<Char> tag) {
+    if (tag.empty() || tag.size() > 7) return 0;
+    TagWord word = TagWord{tag.size()} << 56;
+    for (size_t i = 0; i < tag.size(); ++i) {
+        const auto code = static_cast<TagWord>(static_cast<std::make_unsigned_t<Char>>(tag[i]));
+        if (code > 255) return 0;
+        word |= code << (8 * i);
     }
-    return static_cast<int32_t>(number);
+    return word;
 }
 
 // The text with each character as its code (a byte as 0 to 255).

@@ -27,14 +27,18 @@ bool found(const std::vector<Text>& sorted, std::basic_string_view<Char> value) 
 
 void ValuePattern::assign(std::u16string_view pattern) {
     singles_[0] = singles_[1] = 0;
+    words_.clear();
     others_.clear();
     byteOthers_.clear();
     byteText_.clear();
     const auto add = [this](std::u16string_view alternative) {
-        if (alternative.size() == 1 && alternative[0] < 128)
+        if (alternative.size() == 1 && alternative[0] < 128) {
             singles_[alternative[0] >> 6] |= uint64_t{1} << (alternative[0] & 63);
-        else
+        } else if (const TagWord word = tagWord(alternative); word != 0) {
+            words_.push_back(word);
+        } else {
             others_.push_back(alternative);
+        }
     };
     for (;;) {
         const size_t bar = pattern.find(u'|');
@@ -45,6 +49,7 @@ void ValuePattern::assign(std::u16string_view pattern) {
         add(pattern.substr(0, bar));
         pattern.remove_prefix(bar + 1);
     }
+    std::sort(words_.begin(), words_.end());
     std::sort(others_.begin(), others_.end(), shorterOrLess<char16_t>);
     const auto isByte = [](char16_t c) { return c < 256; };
     for (const std::u16string_view alternative : others_)

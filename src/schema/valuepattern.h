@@ -2,12 +2,14 @@
 // costs a bit test or a binary search instead of a walk along the pattern text.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
 #include "kxvfixexport.h"
+#include "schema/tagtext.h"
 
 class KXVFIX_API ValuePattern {
   public:
@@ -24,6 +26,8 @@ class KXVFIX_API ValuePattern {
             const auto c = static_cast<std::make_unsigned_t<Char>>(value[0]);
             if (c < 128 && (singles_[c >> 6] >> (c & 63) & 1) != 0) return true;
         }
+        const TagWord word = tagWord(value);
+        if (word != 0) return std::binary_search(words_.begin(), words_.end(), word);
         return matchesOther(value);
     }
 
@@ -33,7 +37,9 @@ class KXVFIX_API ValuePattern {
 
     // One bit per one-character ASCII alternative: most FIX enumerations are those.
     uint64_t singles_[2] = {0, 0};
-    // The other alternatives, ordered by length, then by content.
+    // The alternatives that have a tag word (short ones), as their words, in order.
+    std::vector<TagWord> words_;
+    // The others, ordered by length, then by content.
     std::vector<std::u16string_view> others_;
     // Those of them a byte value can equal (every character below 256), as bytes, in the
     // same kind of order; the views point into byteText_.

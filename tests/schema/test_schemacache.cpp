@@ -29,7 +29,7 @@ std::string value35(SchemaCache& cache, const std::string& path, int& logLines) 
     const SchemaIndex* schema = cache.load(wide);
     KXGlob::SetLogSink(nullptr, nullptr);
     if (schema == nullptr) return "none";
-    const KXWString& v = schema->find(std::u16string_view(u"35"), 35)->getValue();
+    const KXWString& v = schema->find(std::u16string_view(u"35"), tagWord(std::u16string_view(u"35"))).definition->getValue();
     return std::string(v.c_str(), v.c_str() + v.length());
 }
 
