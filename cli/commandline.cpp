@@ -1,35 +1,99 @@
 #include "commandline.h"
 
+#include <getopt.h>
+
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
-// Splits "--name=value" so both spellings of a long option with a value work.
-bool takesValue(const std::string& arg, const char* shortName, const char* longName,
-                std::string& inlineValue) {
-    if (arg == shortName || arg == longName) return true;
-    const size_t n = std::strlen(longName);
-    if (arg.compare(0, n, longName) == 0 && arg.size() > n && arg[n] == '=') {
-        inlineValue = arg.substr(n + 1);
-        return true;
+enum LongOnly { kPlugin = 256, kFormat, kVersion, kFraming, kDelimiter };
+
+const option kOptions[] = {
+    {"schema", required_argument, nullptr, 's'},
+    {"unicode", no_argument, nullptr, 'u'},
+    {"option", required_argument, nullptr, 'o'},
+    {"jobs", required_argument, nullptr, 'j'},
+    {"quiet", no_argument, nullptr, 'q'},
+    {"help", no_argument, nullptr, 'h'},
+    {"plugin", required_argument, nullptr, kPlugin},
+    {"format", required_argument, nullptr, kFormat},
+    {"version", no_argument, nullptr, kVersion},
+    {"framing", required_argument, nullptr, kFraming},
+    {"delimiter", required_argument, nullptr, kDelimiter},
+    {nullptr, 0, nullptr, 0},
+};
+// The leading ":" tells a missing value from an unknown option.
+constexpr const char* kShort = ":s:uo:j:qh";
+
+// Takes one option's value; an error text, or empty.
+std::string take(int code, const std::string& value, CommandLine& out) {
+    switch (code) {
+        case 's':
+            out.schema = value;
+            break;
+        case 'o': {
+            const size_t eq = value.find('=');
+            if (eq == std::string::npos || eq == 0)
+                return "--option takes NAME=VALUE, not " + value;
+            out.options.emplace_back(value.substr(0, eq), value.substr(eq + 1));
+            break;
+        }
+        case 'j': {
+            char* end = nullptr;
+            const long jobs = std::strtol(value.c_str(), &end, 10);
+            if (end == value.c_str() || *end != 0 || jobs < 1 || jobs > 256)
+                return "--jobs takes a number from 1 to 256, not " + value;
+            out.jobs = static_cast<int>(jobs);
+            break;
+        }
+        case kPlugin:
+            out.plugin = value;
+            break;
+        case kFormat:
+            if (value != "text" && value != "json")
+                return "--format takes text or json, not " + value;
+            out.format = value == "json" ? OutputFormat::Json : OutputFormat::Text;
+            break;
+        case kFraming:
+            if (value == "auto") {
+                out.framing = Framing::Auto;
+            } else if (value == "stream") {
+                out.framing = Framing::Stream;
+            } else if (value == "messages") {
+                out.framing = Framing::Messages;
+            } else {
+                return "--framing takes auto, stream or messages, not " + value;
+            }
+            break;
+        case kDelimiter:
+            if (!Delimiter::parse(value, out.delimiter))
+                return "--delimiter takes one character (SOH, |, ;, ^ ...) or ^A, not " + value;
+            break;
+        default:
+            break;
     }
-    return false;
+    return {};
 }
 
 }  // namespace
 
 const char* usageText() {
     return "usage: kxvalidate [options] FILE...\n"
-           "Validates FIX tag=value files against a schema specification.\n"
+           "Validates FIX tag=value files against a schema specification. FILE - is standard\n"
+           "input; a FILE ending in .gz is decompressed as it is read.\n"
            "\n"
-           "  -s, --schema FILE        schema specification (default: bundled FIX 4.4)\n"
+           "  -s, --schema FILE        schema specification (default: the bundled schema\n"
+           "                           for each message's BeginString)\n"
            "  -u, --unicode            the files are UTF-16 encoded\n"
            "  -o, --option NAME=VALUE  set any validator option by name (repeatable)\n"
            "  -j, --jobs N             validate N files at once (default 1)\n"
+           "      --framing MODE       auto (default), stream (the file is one stream of\n"
+           "                           fields) or messages (each message on its own)\n"
+           "      --delimiter CHAR     the field delimiter: SOH, |, ;, ^, ^A or another\n"
+           "                           character (default: found from the first message)\n"
            "      --plugin PATH        validator plug-in library to load\n"
            "      --format text|json   output format (default text)\n"
-           "  -q, --quiet              print only the summary\n"
+           "  -q, --quiet              print only the summary line\n"
            "  -h, --help               show this help\n"
            "      --version            show the version\n"
            "\n"
@@ -43,71 +107,39 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& out
         result.error = std::move(message);
         return result;
     };
-    bool onlyFiles = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
-            out.files.push_back(arg);
-            continue;
+    // getopt_long reorders the vector it reads: it reads a copy.
+    std::vector<std::string> words(argv, argv + argc);
+    std::vector<char*> args;
+    for (std::string& word : words) args.push_back(word.data());
+    args.push_back(nullptr);
+    opterr = 0;
+    optind = 0;  // starts afresh
+    for (;;) {
+        const int code = getopt_long(argc, args.data(), kShort, kOptions, nullptr);
+        if (code == -1) break;
+        const std::string word = args[optind - 1];
+        if (code == '?') {
+            return fail("unknown option " +
+                        (optopt != 0 ? std::string("-") + static_cast<char>(optopt) : word));
         }
-        if (arg == "--") {
-            onlyFiles = true;
-            continue;
-        }
-        if (arg == "-h" || arg == "--help") {
+        if (code == ':') return fail("option " + word + " needs a value");
+        if (code == 'h') {
             result.action = ParseResult::Help;
             return result;
         }
-        if (arg == "--version") {
+        if (code == kVersion) {
             result.action = ParseResult::Version;
             return result;
         }
-        if (arg == "-u" || arg == "--unicode") {
-            out.unicode = true;
-            continue;
-        }
-        if (arg == "-q" || arg == "--quiet") {
-            out.quiet = true;
-            continue;
-        }
-        std::string value;
-        const char* name = nullptr;
-        for (const auto& [shortName, longName] :
-             {std::pair{"-s", "--schema"}, std::pair{"-o", "--option"}, std::pair{"-j", "--jobs"},
-              std::pair{"", "--plugin"}, std::pair{"", "--format"}}) {
-            if (takesValue(arg, shortName, longName, value)) name = longName;
-        }
-        if (name == nullptr) return fail("unknown option " + arg);
-        if (value.empty() && arg.find('=') == std::string::npos) {
-            if (i + 1 >= argc) return fail(std::string("option ") + arg + " needs a value");
-            value = argv[++i];
-        }
-        const std::string option = name;
-        if (option == "--schema") {
-            out.schema = value;
-        } else if (option == "--plugin") {
-            out.plugin = value;
-        } else if (option == "--format") {
-            if (value == "text") {
-                out.format = OutputFormat::Text;
-            } else if (value == "json") {
-                out.format = OutputFormat::Json;
-            } else {
-                return fail("--format takes text or json, not " + value);
-            }
-        } else if (option == "--jobs") {
-            char* end = nullptr;
-            const long jobs = std::strtol(value.c_str(), &end, 10);
-            if (end == value.c_str() || *end != 0 || jobs < 1 || jobs > 256)
-                return fail("--jobs takes a number from 1 to 256, not " + value);
-            out.jobs = static_cast<int>(jobs);
-        } else {
-            const size_t eq = value.find('=');
-            if (eq == std::string::npos || eq == 0)
-                return fail("--option takes NAME=VALUE, not " + value);
-            out.options.emplace_back(value.substr(0, eq), value.substr(eq + 1));
-        }
+        if (code == 'u') out.unicode = true;
+        if (code == 'q') out.quiet = true;
+        const std::string error = take(code, optarg != nullptr ? optarg : "", out);
+        if (!error.empty()) return fail(error);
     }
+    for (int i = optind; i < argc; ++i) out.files.emplace_back(args[static_cast<size_t>(i)]);
     if (out.files.empty()) return fail("no file to validate");
+    if (out.framing == Framing::Stream && out.delimiter.known() &&
+        (out.delimiter.unit != Delimiter::kSoh || out.delimiter.caretA))
+        return fail("--framing stream reads fields separated by SOH only");
     return result;
 }

@@ -1,21 +1,27 @@
 // What the user asked for on the command line.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "finder.h"
+#include "framing.h"
+
 enum class OutputFormat { Text, Json };
 
 struct CommandLine {
-    std::string schema;  // empty: the bundled FIX 4.4 schema
+    std::optional<std::string> schema;  // unset: chosen from the data; "" reaches the validator
     bool unicode = false;
     std::vector<std::pair<std::string, std::string>> options;  // -o NAME=VALUE, in order
     std::string plugin;                                        // empty: the installed plug-in
     OutputFormat format = OutputFormat::Text;
     bool quiet = false;
     int jobs = 1;
-    std::vector<std::string> files;
+    Framing framing = Framing::Auto;
+    Delimiter delimiter;             // unknown: found from the data
+    std::vector<std::string> files;  // "-" is standard input
 };
 
 struct ParseResult {
@@ -23,5 +29,7 @@ struct ParseResult {
     std::string error;  // for UsageError
 };
 
+// As getopt_long reads a command line: bundled short options, "--name=value", "--" ends
+// the options, and options may follow the files.
 ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& out);
 const char* usageText();

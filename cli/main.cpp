@@ -1,5 +1,4 @@
 // kxvalidate: validates FIX files with the validator plug-in, as a host would.
-#include <cstdio>
 #include <iostream>
 
 #include "commandline.h"
@@ -13,11 +12,22 @@ namespace {
 constexpr int kClean = 0;
 constexpr int kFindings = 1;
 constexpr int kNotValidated = 2;
-constexpr int32_t kResultNotPerformed = BATCH_NOT_PERFORMED;
 
 int usageError(const std::string& message) {
     std::cerr << "kxvalidate: " << message << "\n" << usageText();
     return kNotValidated;
+}
+
+KXWString wide(const std::string& text) {
+    KXWString w;
+    w.Assign(text.c_str(), KX_CSET_DEFAULT);
+    return w;
+}
+
+std::string narrow(const KXWString& text) {
+    KXString n;
+    n.Assign(text.c_str(), KX_CSET_DEFAULT, text.length());
+    return std::string(n.c_str(), static_cast<size_t>(n.length()));
 }
 
 }  // namespace
@@ -43,11 +53,17 @@ int main(int argc, char** argv) {
         std::cerr << "kxvalidate: " << plugin.error() << "\n";
         return kNotValidated;
     }
-    ValidatorOptions options{{"SchemaFile", cmd.schema.empty() ? defaultSchemaPath() : cmd.schema}};
+    Settings settings;
+    settings.framing = cmd.framing;
+    settings.delimiter = cmd.delimiter;
+    settings.schemaDir = bundledSchemaDir();
+    ValidatorOptions options;
     if (cmd.unicode) options.emplace_back("Unicode", "True");
     options.insert(options.end(), cmd.options.begin(), cmd.options.end());
     {
-        // Unknown option names are the user's mistake: refuse before any work.
+        // Unknown option names are the user's mistake: refuse before any work. The
+        // validator also says what the options mean for reading: the character set, and
+        // whether a schema was given by name.
         const Plugin::ValidatorPtr probe = plugin.newValidator();
         if (!probe) {
             std::cerr << "kxvalidate: the plug-in could not make a validator\n";
@@ -55,19 +71,25 @@ int main(int argc, char** argv) {
         }
         const std::string unknown = applyOptions(*probe, options);
         if (!unknown.empty()) return usageError("the validator has no option " + unknown);
+        const KXOptionDef* schemaOption = probe->FindOptionDef(u"SchemaFile");
+        bool schemaGiven = cmd.schema.has_value();
+        for (const auto& option : cmd.options)
+            schemaGiven |= schemaOption != nullptr &&
+                           probe->FindOptionDef(wide(option.first).c_str()) == schemaOption;
+        if (cmd.schema) applyOptions(*probe, {{"SchemaFile", *cmd.schema}});
+        applyOptions(*probe, cmd.options);
+        KXWString value;
+        if (schemaGiven && probe->GetOption(u"SchemaFile", value) == BATCH_OK)
+            settings.schema = narrow(value);
+        settings.unicode =
+            probe->GetOption(u"Unicode", value) == BATCH_OK && narrow(value) == "True";
     }
 
     Summary summary;
-    const bool ran = validateFiles(plugin, options, cmd.files, cmd.jobs, [&](const FileResult& r) {
-        ++summary.files;
-        summary.findings += static_cast<int>(r.findings.size());
-        if (r.result == kResultNotPerformed) ++summary.notValidated;
+    validateFiles(plugin, options, settings, cmd.files, cmd.jobs, [&](const FileResult& r) {
+        summary.add(r);
         if (!cmd.quiet) printFile(std::cout, cmd.format, r);
     });
-    if (!ran) {
-        std::cerr << "kxvalidate: the plug-in could not make a validator\n";
-        return kNotValidated;
-    }
     printSummary(std::cout, cmd.format, summary);
     std::cout.flush();
     if (summary.notValidated > 0) return kNotValidated;

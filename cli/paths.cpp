@@ -71,6 +71,6 @@ std::string defaultPluginPath() {
     return installRoot() + kSeparator + native(KXVFIX_RELATIVE_PLUGIN);
 }
 
-std::string defaultSchemaPath() {
-    return installRoot() + kSeparator + native(KXVFIX_RELATIVE_SCHEMA);
+std::string bundledSchemaDir() {
+    return installRoot() + kSeparator + native(KXVFIX_RELATIVE_SCHEMAS) + kSeparator;
 }

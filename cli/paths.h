@@ -4,4 +4,5 @@
 #include <string>
 
 std::string defaultPluginPath();
-std::string defaultSchemaPath();
+// The directory of the bundled schemas, with a trailing separator.
+std::string bundledSchemaDir();

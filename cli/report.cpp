@@ -2,12 +2,14 @@
 
 #include <cstdio>
 
+#include "kxapi/batcherr.h"
+
 namespace {
 
 constexpr const char* kFailedToMatch = "Failed to match tag=";
 constexpr const char* kLineBreakNote =
     "messages must follow one another directly: a line break between messages, or after "
-    "the last one, is read as the start of the next tag";
+    "the last one, is read as the start of the next tag (--framing messages reads such files)";
 
 // The tag of a "Failed to match tag=" finding starts with a line break.
 bool tagStartsWithLineBreak(const std::string& message) {
@@ -24,7 +26,55 @@ std::string hexEscape(const char* format, unsigned value) {
     return buffer;
 }
 
+// "message 3, MsgType D, field 54=Z", or "end of file".
+std::string placeInWords(const Location& at) {
+    if (at.message == 0) return at.atEnd ? "end of file" : "";
+    std::string words = "message " + std::to_string(at.message);
+    if (!at.msgType.empty()) words += ", MsgType " + escapeControls(at.msgType);
+    if (!at.field.empty()) words += ", field " + escapeControls(at.field);
+    return words;
+}
+
+void printText(std::ostream& out, const Finding& f) {
+    out << escapeControls(f.file);
+    if (f.where && f.where->line > 0) {
+        out << ':' << f.where->line;
+        if (f.where->column > 0) out << ':' << f.where->column;
+    }
+    out << ": " << kindName(f.kind) << ": " << escapeControls(f.message);
+    const std::string words = f.where ? placeInWords(*f.where) : std::string();
+    if (!words.empty()) out << " (" << words << ')';
+    out << '\n';
+}
+
+void printJson(std::ostream& out, const Finding& f, const std::string& source) {
+    out << "{\"file\":" << jsonString(f.file) << ",\"kind\":" << f.kind
+        << ",\"kind_name\":" << jsonString(kindName(f.kind))
+        << ",\"message\":" << jsonString(f.message) << ",\"source\":" << jsonString(source)
+        << ",\"result\":" << f.result;
+    if (f.where) {
+        const Location& at = *f.where;
+        out << ",\"offset\":" << at.offset << ",\"line\":" << at.line;
+        if (at.column > 0) out << ",\"column\":" << at.column;
+        if (at.message > 0) {
+            out << ",\"message_number\":" << at.message
+                << ",\"msg_type\":" << jsonString(at.msgType);
+        }
+        if (!at.field.empty()) out << ",\"field\":" << jsonString(at.field);
+        if (at.atEnd) out << ",\"at_end\":true";
+    }
+}
+
 }  // namespace
+
+void Summary::add(const FileResult& file) {
+    ++files;
+    findings += static_cast<int>(file.findings.size());
+    if (file.result == BATCH_NOT_PERFORMED) ++notValidated;
+    messages += file.summary.messages;
+    messagesWithFindings += file.summary.messagesWithFindings;
+    linesPassedOver += file.summary.linesPassedOver;
+}
 
 const char* kindName(int32_t kind) {
     switch (kind) {
@@ -92,27 +142,42 @@ void printFile(std::ostream& out, OutputFormat format, const FileResult& file) {
     for (const Finding& f : file.findings) {
         const bool note = tagStartsWithLineBreak(f.message);
         if (format == OutputFormat::Text) {
-            out << escapeControls(f.file) << ": " << kindName(f.kind) << ": "
-                << escapeControls(f.message) << '\n';
+            printText(out, f);
             if (note) out << escapeControls(f.file) << ": note: " << kLineBreakNote << '\n';
             continue;
         }
-        out << "{\"file\":" << jsonString(f.file) << ",\"kind\":" << f.kind
-            << ",\"kind_name\":" << jsonString(kindName(f.kind))
-            << ",\"message\":" << jsonString(f.message) << ",\"source\":" << jsonString(file.source)
-            << ",\"result\":" << file.result;
+        printJson(out, f, file.source);
         if (note) out << ",\"note\":" << jsonString(kLineBreakNote);
         out << "}\n";
     }
+    const FileSummary& s = file.summary;
+    if (s.framing.empty()) return;
+    if (format == OutputFormat::Text) {
+        out << escapeControls(file.source) << ": summary: " << s.messages
+            << (s.messages == 1 ? " message" : " messages") << " validated, "
+            << s.messagesWithFindings << " with findings, " << s.linesPassedOver
+            << (s.linesPassedOver == 1 ? " line" : " lines") << " passed over (framing "
+            << s.framing << ", delimiter " << escapeControls(s.delimiter) << ")\n";
+        return;
+    }
+    out << "{\"file_summary\":{\"source\":" << jsonString(file.source)
+        << ",\"result\":" << file.result << ",\"framing\":" << jsonString(s.framing)
+        << ",\"delimiter\":" << jsonString(s.delimiter) << ",\"messages\":" << s.messages
+        << ",\"messages_with_findings\":" << s.messagesWithFindings
+        << ",\"lines_passed_over\":" << s.linesPassedOver << "}}\n";
 }
 
 void printSummary(std::ostream& out, OutputFormat format, const Summary& s) {
     if (format == OutputFormat::Text) {
         out << "kxvalidate: " << s.files << (s.files == 1 ? " file, " : " files, ") << s.findings
             << (s.findings == 1 ? " finding, " : " findings, ") << s.notValidated
-            << " not validated\n";
+            << " not validated; " << s.messages << (s.messages == 1 ? " message" : " messages")
+            << " validated, " << s.messagesWithFindings << " with findings, " << s.linesPassedOver
+            << (s.linesPassedOver == 1 ? " line" : " lines") << " passed over\n";
         return;
     }
     out << "{\"summary\":{\"files\":" << s.files << ",\"findings\":" << s.findings
-        << ",\"not_validated\":" << s.notValidated << "}}\n";
+        << ",\"not_validated\":" << s.notValidated << ",\"messages\":" << s.messages
+        << ",\"messages_with_findings\":" << s.messagesWithFindings
+        << ",\"lines_passed_over\":" << s.linesPassedOver << "}}\n";
 }

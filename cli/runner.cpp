@@ -1,70 +1,34 @@
 #include "runner.h"
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
-#include "kxutil/kxstring.h"
-#include "kxutil/kxwstring.h"
-
 namespace {
 
-std::string utf8(const KXWString& text) {
-    KXString narrow;
-    narrow.Assign(text.c_str(), KX_CSET_DEFAULT);
-    return narrow.c_str();
-}
-
-// Shown as the validator will see it: invalid UTF-8 in a name is replaced.
-std::string displayName(const std::string& path) {
-    KXWString wide;
-    wide.Assign(path.c_str(), KX_CSET_DEFAULT);
-    return utf8(wide);
-}
-
-FileResult validateOne(KXValidator& validator, const std::string& path) {
-    validator.clearErrors();
-    KXConnTarget target;
-    target.name = path.c_str();
-    FileResult result;
-    result.source = displayName(path);
-    result.result = validator.Validate(target);
-    for (int32_t i = 0; i < validator.errorCount(); ++i) {
-        const KXValError& e = validator.errorAt(i);
-        result.findings.push_back({e.kind, utf8(e.file), utf8(e.message)});
-    }
-    validator.clearErrors();
-    return result;
+// What a worker's validators read: a name no file is given by.
+std::u16string sourceName(size_t worker) {
+    const std::string name = "kxvalidate:source:" + std::to_string(worker);
+    return std::u16string(name.begin(), name.end());
 }
 
 }  // namespace
 
-std::string applyOptions(KXValidator& validator, const ValidatorOptions& options) {
-    for (const auto& [name, value] : options) {
-        KXWString wideName;
-        KXWString wideValue;
-        wideName.Assign(name.c_str(), KX_CSET_DEFAULT);
-        wideValue.Assign(value.c_str(), KX_CSET_DEFAULT);
-        if (validator.SetOption(wideName.c_str(), wideValue.c_str()) != BATCH_OK) return name;
-    }
-    return {};
-}
-
-bool validateFiles(const Plugin& plugin, const ValidatorOptions& options,
+void validateFiles(const Plugin& plugin, const ValidatorOptions& options, const Settings& settings,
                    const std::vector<std::string>& files, int jobs,
                    const std::function<void(const FileResult&)>& done) {
     const size_t workers = std::min(files.size(), static_cast<size_t>(jobs < 1 ? 1 : jobs));
-    // Made one after another on this thread; each is then used by one worker only.
-    std::vector<Plugin::ValidatorPtr> validators;
-    for (size_t i = 0; i < workers; ++i) {
-        validators.push_back(plugin.newValidator());
-        if (!validators.back()) return false;
-        applyOptions(*validators.back(), options);
-    }
+    // Made on this thread; each is then used by one worker only.
+    std::vector<std::unique_ptr<Validators>> pools;
+    for (size_t i = 0; i < workers; ++i)
+        pools.push_back(std::make_unique<Validators>(plugin, options));
     if (workers <= 1) {
-        for (const std::string& file : files) done(validateOne(*validators[0], file));
-        return true;
+        for (const std::string& file : files)
+            done(checkFile(file, settings, *pools[0], sourceName(0)));
+        return;
     }
     std::vector<FileResult> results(files.size());
     std::vector<bool> finished(files.size(), false);
@@ -75,7 +39,7 @@ bool validateFiles(const Plugin& plugin, const ValidatorOptions& options,
     for (size_t w = 0; w < workers; ++w) {
         threads.emplace_back([&, w] {
             for (size_t i = next++; i < files.size(); i = next++) {
-                FileResult result = validateOne(*validators[w], files[i]);
+                FileResult result = checkFile(files[i], settings, *pools[w], sourceName(w));
                 const std::lock_guard<std::mutex> lock(mutex);
                 results[i] = std::move(result);
                 finished[i] = true;
@@ -91,5 +55,4 @@ bool validateFiles(const Plugin& plugin, const ValidatorOptions& options,
         done(result);
     }
     for (std::thread& t : threads) t.join();
-    return true;
 }

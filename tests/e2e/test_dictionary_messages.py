@@ -104,7 +104,8 @@ class DictionaryMessagesTest(unittest.TestCase):
                 done = subprocess.run(
                     e2e.RUNNER + [e2e.KXVALIDATE, "-s", schema, e2e.program_path(source)],
                     capture_output=True, encoding=e2e.ENCODING, timeout=600)
-                findings = done.stdout.splitlines()[:-1]
+                findings = [line for line in done.stdout.splitlines()[:-1]
+                            if ": summary: " not in line]
                 self.assertEqual((done.returncode, findings[:20]), (0, []), done.stderr)
 
 

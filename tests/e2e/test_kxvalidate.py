@@ -61,7 +61,9 @@ def message(*fields):
 ORDER = message(("35", "D"), ("11", "ABC"), ("78", "2"), ("79", "X"), ("80", "Y"), ("79", "Z"))
 
 
-class KxvalidateTest(unittest.TestCase):
+class ProgramTest(unittest.TestCase):
+    """Runs the program on files written for one test, removed after it."""
+
     def setUp(self):
         self.dir = tempfile.TemporaryDirectory()
         self.schema = self.write("schema.xml", SCHEMA)
@@ -86,10 +88,17 @@ class KxvalidateTest(unittest.TestCase):
         done = self.run_cli("--format", "json", *args, schema=schema)
         return done, [json.loads(line) for line in done.stdout.splitlines()]
 
+    def json_findings(self, *args, schema=True):
+        done, objects = self.json_lines(*args, schema=schema)
+        return done, [o for o in objects if "kind" in o]
+
+
+class KxvalidateTest(ProgramTest):
     def test_clean_message_after_a_blank_line(self):
-        done = self.run_cli(self.write("clean.fix", "\n" + ORDER))
+        done = self.run_cli("-q", self.write("clean.fix", "\n" + ORDER))
         self.assertEqual(done.returncode, 0, done.stdout + done.stderr)
-        self.assertEqual(done.stdout, "kxvalidate: 1 file, 0 findings, 0 not validated\n")
+        self.assertEqual(done.stdout, "kxvalidate: 1 file, 0 findings, 0 not validated; "
+                         "1 message validated, 0 with findings, 1 line passed over\n")
 
     def test_set_up_failures(self):
         source = self.write("order.fix", ORDER)
@@ -101,7 +110,7 @@ class KxvalidateTest(unittest.TestCase):
             (["-o", "SchemaFile=", source], "?", "No schema specs file is found!"),
             (["-s", bad_schema, source], bad_schema, "Not a valid schema spec file!"),
             ([missing], missing, "Unable to open source file!"),
-            ([not_fix], not_fix, "Source file is not a FIX file!"),
+            (["--framing", "stream", not_fix], not_fix, "Source file is not a FIX file!"),
             ([comments], comments, "Source file is not a FIX file!"),
         ]
         for args, file, text in cases:
@@ -128,37 +137,40 @@ class KxvalidateTest(unittest.TestCase):
 
     def test_structural_stop_and_escaped_line_break(self):
         source = self.write("two.fix", ORDER + "\r\n" + ORDER)
-        done = self.run_cli(source)
+        done = self.run_cli("--framing", "stream", source)
         self.assertEqual(done.returncode, 1)
         lines = done.stdout.splitlines()
-        self.assertEqual(lines[0], f"{source}: error: Failed to match tag=\\r\\n8 in schema file")
+        self.assertEqual(lines[0], f"{source}:1:{len(ORDER) + 1}: error: Failed to match tag="
+                         "\\r\\n8 in schema file (message 1, MsgType D, field \\r\\n8=FIX.4.4)")
         self.assertTrue(lines[1].startswith(f"{source}: note: messages must follow one another"))
-        done, objects = self.json_lines(source)
+        done, objects = self.json_lines("--framing", "stream", source)
         self.assertEqual(objects[0]["message"], "Failed to match tag=\r\n8 in schema file")
         self.assertEqual(objects[0]["result"], 4)
         self.assertEqual(objects[0]["kind"], 3)
         self.assertIn("note", objects[0])
-        self.assertEqual(objects[-1], {"summary": {"files": 1, "findings": 1, "not_validated": 0}})
+        self.assertEqual(objects[-1]["summary"], {
+            "files": 1, "findings": 1, "not_validated": 0, "messages": 1,
+            "messages_with_findings": 1, "lines_passed_over": 0})
 
     def test_json_findings_in_order(self):
         wrong = ORDER.replace("35=D", "35=X").replace(f"{SOH}79=Z", f"{SOH}80=W")
         source = self.write("wrong.fix", wrong)
-        done, objects = self.json_lines(source)
+        done, objects = self.json_findings(source)
         self.assertEqual(done.returncode, 1)
-        messages = [(o["kind"], o["kind_name"], o["message"]) for o in objects[:-1]]
+        messages = [(o["kind"], o["kind_name"], o["message"]) for o in objects]
         self.assertEqual(messages, [
             (2, "field error", "Field 35 failed to match specified value"),
             (2, "field error", "Field 79 is missing"),
             (3, "error", "The Checksum is incorrect"),
         ])
-        self.assertTrue(all(o["source"] == source and o["result"] == 0 for o in objects[:-1]))
+        self.assertTrue(all(o["source"] == source and o["result"] == 0 for o in objects))
 
     def test_control_characters_and_non_ascii_stay_valid(self):
         # 8-bit source: the byte E9 reads as U+00E9 and is printed as UTF-8.
         source = self.write("odd.fix", ORDER.encode() + b"\t\x7f\xe9\x02=1\x01")
-        done, objects = self.json_lines(source)
+        done, objects = self.json_lines("--framing", "stream", source)
         self.assertEqual(objects[0]["message"], "Failed to match tag=\t\x7f\u00e9\x02 in schema file")
-        text = self.run_cli(source).stdout
+        text = self.run_cli("--framing", "stream", source).stdout
         self.assertIn("tag=\\t\\x7f\u00e9\\x02 in", text)
 
     def test_several_files_and_jobs(self):
@@ -168,7 +180,7 @@ class KxvalidateTest(unittest.TestCase):
         files = [good, missing, bad, good]
         one = self.run_cli(*files)
         self.assertEqual(one.returncode, 2)
-        self.assertTrue(one.stdout.endswith("4 files, 3 findings, 1 not validated\n"))
+        self.assertIn("kxvalidate: 4 files, 3 findings, 1 not validated;", one.stdout)
         many = self.run_cli("-j", "3", *files)
         self.assertEqual(many.stdout, one.stdout)
 
@@ -192,8 +204,8 @@ class KxvalidateTest(unittest.TestCase):
         clean = [program_path(os.path.join(examples, n)) for n in ("orders.fix", "executions.fix")]
         self.assertEqual(self.run_cli(*clean, schema=False).returncode, 0)
         faults = program_path(os.path.join(examples, "faults.fix"))
-        done, objects = self.json_lines(faults, schema=False)
-        self.assertEqual([o.get("message") for o in objects[:-1]], [
+        done, objects = self.json_findings(faults, schema=False)
+        self.assertEqual([o["message"] for o in objects], [
             "Field 54 failed to match specified value", "The Checksum is incorrect",
             "The Checksum length is incorrect", "The Checksum is incorrect",
             "Field 448 is missing", "Failed to match tag=9999 in schema file"])
@@ -213,9 +225,9 @@ class KxvalidateTest(unittest.TestCase):
              side * edits),
         ]:
             with self.subTest(name):
-                done, objects = self.json_lines(
+                done, objects = self.json_findings(
                     *(["-u"] if unicode else []), self.write(name + ".fix", data), schema=False)
-                found = [o["message"] for o in objects[:-1]]
+                found = [o["message"] for o in objects]
                 # An edited Side also breaks its message's CheckSum.
                 self.assertEqual([m for m in found if "Checksum" not in m], expected)
 
@@ -230,21 +242,24 @@ class KxvalidateTest(unittest.TestCase):
         cut = self.write("cut.fix", ORDER[:-3])  # inside the CheckSum value
         odd = self.write("odd.fix", b"\xff\xfe" + ORDER.encode("utf-16-le") + b"8")
         folder = program_path(self.dir.name)
-        cases = [  # arguments, exit status, first line of the output
-            ([folder], 2, f"{folder}: error: Unable to open source file!"),
-            ([NULL_DEVICE], 2, f"{NULL_DEVICE}: error: Source file is not a FIX file!"),
-            (["-s", folder, cut], 2, f"{folder}: error: Not a valid schema spec file!"),
-            (["-s", NULL_DEVICE, cut], 2, f"{NULL_DEVICE}: error: Not a valid schema spec file!"),
-            ([gib], 1, f"{gib}: error: Failed to find BeginString"),
-            ([endless], 1, f"{endless}: field error: Field 8 failed to match specified value"),
-            ([nuls], 1, f"{nuls}: error: The Checksum is incorrect"),
-            ([cut], 1, f"{cut}: error: The Checksum length is incorrect"),
-            (["-u", odd], 0, "kxvalidate: 1 file, 0 findings, 0 not validated"),
+        cases = [  # arguments, exit status, file and text of the first line of the output
+            ([folder], 2, folder, "error: Unable to open source file!"),
+            ([NULL_DEVICE], 2, NULL_DEVICE, "error: Source file is not a FIX file!"),
+            (["-s", folder, cut], 2, folder, "error: Not a valid schema spec file!"),
+            (["-s", NULL_DEVICE, cut], 2, NULL_DEVICE, "error: Not a valid schema spec file!"),
+            ([gib], 2, gib, "error: Source file is not a FIX file!"),
+            (["--framing", "stream", gib], 1, gib, "error: Failed to find BeginString"),
+            ([endless], 1, endless, "field error: Field 8 failed to match specified value"),
+            ([nuls], 1, nuls, "error: The Checksum is incorrect"),
+            ([cut], 1, cut, "error: The Checksum length is incorrect"),
+            (["-q", "-u", odd], 0, "kxvalidate", "1 file, 0 findings, 0 not validated"),
         ]
-        for args, status, first in cases:
+        for args, status, file, text in cases:
             with self.subTest(args=args):
                 done = self.run_cli(*args)
-                self.assertEqual((done.returncode, done.stdout.splitlines()[0]), (status, first))
+                first = done.stdout.splitlines()[0]
+                self.assertEqual(done.returncode, status, done.stdout)
+                self.assertRegex(first, "^" + re.escape(file) + r"(:\d+){0,2}: " + re.escape(text))
 
     @unittest.skipIf(os.geteuid() == 0, "the superuser reads files without read permission")
     def test_unreadable_source_and_schema(self):

@@ -1,0 +1,33 @@
+// How a file is read: as one stream of fields, or message by message. The rule is in
+// docs/reading-files.md.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "finder.h"
+
+enum class Framing { Auto, Stream, Messages };
+
+// What the decision sees of a file.
+struct Sample {
+    std::string head;    // its first bytes
+    bool whole = false;  // head is all of it
+    std::string tail;    // the last bytes of a regular file longer than head; else empty
+};
+
+struct Decision {
+    Framing framing = Framing::Messages;
+    Delimiter delimiter;        // the one asked for; for messages, unknown until found
+    bool msbFirst = false;      // UTF-16 byte order
+    int64_t byteOrderMark = 0;  // units
+    MessageInfo first;          // the first message of the head; number 0 when none
+    int64_t linesBefore = 0;    // lines before the first message
+};
+
+// Bytes read for the decision: enough for the first message of most files.
+constexpr int32_t kSampleSize = 1 << 16;
+constexpr int32_t kTailSize = 64;
+
+Decision decide(const Sample& sample, bool utf16, Framing asked, Delimiter delimiter);
+const char* framingName(Framing framing);

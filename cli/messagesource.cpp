@@ -1,0 +1,203 @@
+#include "messagesource.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+// Characters of a field shown with a finding; a longer one is cut.
+constexpr size_t kFieldShown = 64;
+
+}  // namespace
+
+template <typename Unit>
+MessageSource<Unit>::MessageSource(Window<Unit>& window, Finder<Unit>& finder)
+    : window_(window), finder_(finder) {}
+
+template <typename Unit>
+bool MessageSource<Unit>::next() {
+    reading_ = false;
+    while (!nextStarted_)
+        if (!scanMore(true)) return false;
+    nextStarted_ = false;
+    message_ = finder_.message();
+    base_ = served_ = {message_.start, 0, message_.column};
+    reading_ = true;
+    return true;
+}
+
+template <typename Unit>
+void MessageSource<Unit>::scanAhead(int64_t units) {
+    while (message_.end < 0 && finder_.offset() - message_.start < units && scanMore(true)) {
+    }
+}
+
+template <typename Unit>
+void MessageSource<Unit>::skipRest() {
+    reading_ = false;
+    while (message_.end < 0 && scanMore(true)) {
+    }
+}
+
+template <typename Unit>
+bool MessageSource<Unit>::scanMore(bool mayDrop) {
+    if (done_) return false;
+    const int64_t from = finder_.offset();
+    if (from < window_.end()) {
+        finder_.scan(window_.at(from), static_cast<size_t>(window_.end() - from));
+    } else {
+        if (mayDrop) keepFrom(needed());
+        if (window_.fill()) return true;
+        // The end of the data, or reading failed: what was read is judged as it stands.
+        finder_.finish();
+        done_ = true;
+    }
+    noteEvents();
+    return true;
+}
+
+template <typename Unit>
+void MessageSource<Unit>::noteEvents() {
+    if (finder_.ended() && finder_.endedMessage().number == message_.number) {
+        message_ = finder_.endedMessage();
+    } else if (finder_.message().number == message_.number) {
+        message_ = finder_.message();  // its header fields as far as they are known
+    }
+    if (finder_.started()) nextStarted_ = true;
+}
+
+template <typename Unit>
+int64_t MessageSource<Unit>::needed() const {
+    // Between messages only a "8" that may begin the next one is kept.
+    if (!reading_) return finder_.offset() - 1;
+    if (served_.original - message_.start <= kBackMargin) return message_.start;
+    return std::max(base_.original, served_.original - kBackMargin);
+}
+
+template <typename Unit>
+void MessageSource<Unit>::keepFrom(int64_t unit) {
+    if (reading_ && unit > base_.original) {
+        // Findings about what is dropped are located while it is still here.
+        if (onDrop_) onDrop_();
+        while (base_.original < unit && step(base_)) {
+        }
+        unit = std::min(unit, base_.original);
+    }
+    window_.release(unit);
+}
+
+template <typename Unit>
+int32_t MessageSource<Unit>::delimiterAt(int64_t unit) const {
+    const Delimiter& d = finder_.delimiter();
+    const Unit u = *window_.at(unit);
+    if (!d.caretA) return d.known() && u == d.unit ? 1 : 0;
+    return u == u'^' && unit + 1 < limit() && *window_.at(unit + 1) == u'A' ? 2 : 0;
+}
+
+template <typename Unit>
+bool MessageSource<Unit>::step(Cursor& c) {
+    if (c.original >= limit()) return false;
+    const int32_t n = delimiterAt(c.original);
+    c.column += n > 0 ? n : startsCharacter(*window_.at(c.original)) ? 1 : 0;
+    c.original += n > 0 ? n : 1;
+    ++c.presented;
+    return true;
+}
+
+template <typename Unit>
+bool MessageSource<Unit>::walk(Cursor& c, int64_t to, bool mayDrop) {
+    while (c.presented < to) {
+        if (step(c)) continue;
+        if (message_.end >= 0 || !scanMore(mayDrop)) return false;
+    }
+    return true;
+}
+
+template <typename Unit>
+int32_t MessageSource<Unit>::readAt(int64_t offset, void* buffer, int32_t count) {
+    constexpr int64_t kUnit = sizeof(Unit);
+    if (!reading_ || offset < 0 || count < 0 || offset % kUnit != 0) return -1;
+    const int64_t at = offset / kUnit;
+    if (at < base_.presented) return -1;  // further back than any reader goes
+    if (at != served_.presented) {
+        Cursor c = at > served_.presented ? served_ : base_;
+        if (!walk(c, at, true)) return window_.failed() ? -1 : 0;
+        served_ = c;
+    }
+    auto* out = static_cast<unsigned char*>(buffer);
+    const auto put = [out](int64_t i, char16_t c) {
+        if constexpr (kUnit == 1) {
+            out[i] = static_cast<unsigned char>(c);
+        } else {
+            out[2 * i] = static_cast<unsigned char>(c & 0xFF);
+            out[2 * i + 1] = static_cast<unsigned char>(c >> 8);
+        }
+    };
+    const int64_t room = count / kUnit;
+    int64_t done = 0;
+    while (done < room) {
+        const int64_t end = limit();
+        if (served_.original >= end) {
+            if (message_.end >= 0 || !scanMore(true)) break;
+            continue;
+        }
+        const Delimiter& d = finder_.delimiter();
+        if (d.caretA) {
+            const int32_t delimiter = delimiterAt(served_.original);
+            put(done++, delimiter > 0 ? Delimiter::kSoh : *window_.at(served_.original));
+            served_.original += delimiter > 0 ? delimiter : 1;
+            ++served_.presented;
+            continue;
+        }
+        // One unit for one: a run at a time.
+        const int64_t n = std::min(end - served_.original, room - done);
+        const Unit* units = window_.at(served_.original);
+        const auto delimiter = static_cast<Unit>(d.known() ? d.unit : Delimiter::kSoh);
+        for (int64_t i = 0; i < n; ++i)
+            put(done + i, units[i] == delimiter ? Delimiter::kSoh : units[i]);
+        served_.original += n;
+        served_.presented += n;
+        done += n;
+    }
+    if (done == 0 && window_.failed() && message_.end >= window_.end()) return -1;
+    return static_cast<int32_t>(done * kUnit);
+}
+
+template <typename Unit>
+Location MessageSource<Unit>::locate(int64_t position) {
+    constexpr int64_t kUnit = sizeof(Unit);
+    Location where;
+    where.message = message_.number;
+    where.line = message_.line;
+    const int64_t at = position / kUnit;
+    if (at < base_.presented) {
+        // Only a field longer than the back margin began before what is held.
+        where.offset = (message_.start + at) * kUnit;
+        return where;
+    }
+    Cursor c = base_;
+    if (!walk(c, at, false) || (message_.end >= 0 && c.original >= message_.end)) {
+        // The reader stood at the end of the message: the finding concerns the message.
+        where.atEnd = true;
+        where.offset = message_.start * kUnit;
+        where.column = message_.column;
+        return where;
+    }
+    where.offset = c.original * kUnit;
+    where.column = c.column;
+    std::basic_string<Unit> field;
+    for (int64_t u = c.original; field.size() <= kFieldShown;) {
+        if (u >= limit()) {
+            if (message_.end >= 0 || !scanMore(false)) break;
+            continue;
+        }
+        if (delimiterAt(u) > 0) break;
+        field += *window_.at(u++);
+    }
+    const bool cut = field.size() > kFieldShown;
+    where.field = printable(field.data(), std::min(field.size(), kFieldShown)) + (cut ? "..." : "");
+    return where;
+}
+
+template class MessageSource<unsigned char>;
+template class MessageSource<char16_t>;

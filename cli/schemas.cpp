@@ -1,0 +1,46 @@
+#include "schemas.h"
+
+#include <iterator>
+
+#include "location.h"
+
+namespace {
+
+struct Version {
+    std::u16string_view key;
+    const char* file;
+};
+
+constexpr Version kBeginStrings[] = {
+    {u"FIX.4.0", "FIX40.xml"}, {u"FIX.4.1", "FIX41.xml"}, {u"FIX.4.2", "FIX42.xml"},
+    {u"FIX.4.3", "FIX43.xml"}, {u"FIX.4.4", "FIX44.xml"},
+};
+// ApplVerID (1128) of a FIXT.1.1 message.
+constexpr Version kApplVerIds[] = {
+    {u"2", "FIX40.xml"}, {u"3", "FIX41.xml"}, {u"4", "FIX42.xml"},    {u"5", "FIX43.xml"},
+    {u"6", "FIX44.xml"}, {u"7", "FIX50.xml"}, {u"8", "FIX50SP1.xml"}, {u"9", "FIX50SP2.xml"},
+};
+constexpr const char* kTransportDefault = "FIX50SP2.xml";
+
+const char* lookUp(const Version* begin, const Version* end, std::u16string_view key) {
+    for (const Version* v = begin; v != end; ++v)
+        if (v->key == key) return v->file;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string bundledSchema(std::u16string_view beginString, std::u16string_view applVerId,
+                          const std::string& dir, std::string& why) {
+    const char* file = lookUp(std::begin(kBeginStrings), std::end(kBeginStrings), beginString);
+    if (beginString == u"FIXT.1.1") {
+        file = lookUp(std::begin(kApplVerIds), std::end(kApplVerIds), applVerId);
+        if (file == nullptr) file = kTransportDefault;
+    }
+    if (file != nullptr) return dir + file;
+    why = "no bundled schema for BeginString \"" +
+          printable(beginString.data(), beginString.size()) +
+          "\": the bundled ones are for FIX.4.0 to FIX.4.4 and FIXT.1.1 (FIX 5.0, 5.0 SP1, "
+          "5.0 SP2); give a schema with -s";
+    return {};
+}

@@ -1,0 +1,9 @@
+// The bundled schema for a message, by its BeginString and, for FIXT.1.1, its ApplVerID.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The path of the bundled schema in dir; empty, with why set, when none is bundled.
+std::string bundledSchema(std::u16string_view beginString, std::u16string_view applVerId,
+                          const std::string& dir, std::string& why);

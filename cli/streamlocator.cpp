@@ -1,0 +1,91 @@
+#include "streamlocator.h"
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr int32_t kChunk = 1 << 16;
+constexpr size_t kFieldShown = 64;
+// How far past a finding its message's MsgType is looked for.
+constexpr int64_t kMsgTypeLook = 4096;
+
+}  // namespace
+
+template <typename Unit>
+StreamLocator<Unit>::StreamLocator(KXByteSource& bytes, bool msbFirst, int64_t byteOrderMark)
+    : bytes_(bytes), msbFirst_(msbFirst) {
+    finder_.skipByteOrderMark(byteOrderMark);
+}
+
+template <typename Unit>
+bool StreamLocator<Unit>::feed(Finder<Unit>& finder, int64_t unit, bool toMessageEnd) {
+    constexpr int64_t kUnit = sizeof(Unit);
+    read_.resize(kChunk);
+    units_.resize(kChunk / kUnit);
+    std::vector<unsigned char>& bytes = read_;
+    std::vector<Unit>& units = units_;
+    while (finder.offset() < unit) {
+        const int64_t want = std::min<int64_t>(unit - finder.offset(), kChunk / kUnit);
+        const int32_t n = bytes_.readAt(finder.offset() * kUnit, bytes.data(),
+                                        static_cast<int32_t>(want * kUnit));
+        if (n < kUnit) return false;
+        const size_t count = static_cast<size_t>(n / kUnit);
+        for (size_t i = 0; i < count; ++i) {
+            if constexpr (kUnit == 1) {
+                units[i] = bytes[i];
+            } else {
+                const unsigned char a = bytes[2 * i];
+                const unsigned char b = bytes[2 * i + 1];
+                units[i] = static_cast<char16_t>(msbFirst_ ? a << 8 | b : b << 8 | a);
+            }
+        }
+        for (size_t done = 0; done < count;) {
+            done += finder.scan(units.data() + done, count - done);
+            if (toMessageEnd && finder.ended()) return true;
+        }
+    }
+    return true;
+}
+
+template <typename Unit>
+Location StreamLocator<Unit>::locate(int64_t position, int64_t endOfData) {
+    constexpr int64_t kUnit = sizeof(Unit);
+    Location where;
+    where.offset = position;
+    feed(finder_, position / kUnit);
+    where.line = finder_.line();
+    where.column = finder_.column();
+    if (endOfData >= 0 && position >= endOfData) {
+        where.atEnd = true;  // a finding about the whole file, at its end
+        return where;
+    }
+    where.message = finder_.messages();
+    // The field as the validator reads it: up to its SOH, at most kFieldShown characters.
+    unsigned char bytes[(kFieldShown + 1) * 2];
+    const int32_t n = bytes_.readAt(position, bytes, static_cast<int32_t>(sizeof bytes));
+    std::basic_string<Unit> field;
+    for (int32_t i = 0; i + kUnit <= n; i += static_cast<int32_t>(kUnit)) {
+        const auto u = static_cast<Unit>(kUnit == 1  ? bytes[i]
+                                         : msbFirst_ ? bytes[i] << 8 | bytes[i + 1]
+                                                     : bytes[i + 1] << 8 | bytes[i]);
+        if (u == Delimiter::kSoh) break;
+        field += u;
+    }
+    const bool cut = field.size() > kFieldShown;
+    where.field = printable(field.data(), std::min(field.size(), kFieldShown)) + (cut ? "..." : "");
+    // A finding in a message's first fields comes before its MsgType: look a little ahead,
+    // up to the end of the message.
+    Finder<Unit> ahead = finder_;
+    while (ahead.inMessage() && ahead.message().msgType.length == 0 &&
+           ahead.offset() - finder_.offset() < kMsgTypeLook &&
+           feed(ahead, ahead.offset() + 64, true)) {
+    }
+    const MessageInfo& m = ahead.ended() ? ahead.endedMessage() : ahead.message();
+    const Captured& type = m.number == where.message ? m.msgType : finder_.message().msgType;
+    where.msgType = printable(type.units, static_cast<size_t>(type.length));
+    return where;
+}
+
+template class StreamLocator<unsigned char>;
+template class StreamLocator<char16_t>;

@@ -1,0 +1,73 @@
+// Sources for the stream framing, where a validator reads the whole file as it is: a
+// regular file read straight through, or a forward-only input with the recent past kept
+// for the reader to go back to. Both count the messages that pass.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "input.h"
+#include "window.h"
+
+// Counts the messages of an SOH stream as its bytes pass: every SOH "8=" begins one.
+class MessageCounter {
+  public:
+    MessageCounter(bool utf16, bool msbFirst);
+    // Bytes [offset, offset + count) of the stream; bytes seen before are not counted again.
+    void see(int64_t offset, const unsigned char* bytes, size_t count);
+    int64_t count() const { return count_; }
+
+  private:
+    unsigned char pattern_[6];
+    size_t length_;
+    unsigned char tail_[5] = {};  // the last length_ - 1 bytes seen
+    size_t tailLength_ = 0;
+    int64_t seen_ = 0;
+    int64_t count_ = 0;
+};
+
+// A regular file, read where the reader asks.
+class FileStreamSource : public KXByteSource {
+  public:
+    FileStreamSource(Input& input, MessageCounter& counter) : input_(input), counter_(counter) {}
+    int32_t readAt(int64_t offset, void* buffer, int32_t count) override;
+
+  private:
+    Input& input_;
+    MessageCounter& counter_;
+};
+
+// A forward-only input: what lies more than kBackMargin behind the furthest byte read is
+// dropped, after a hook has been told.
+class HistorySource : public KXByteSource {
+  public:
+    static constexpr int64_t kBackMargin = int64_t{1} << 20;
+
+    HistorySource(Window<unsigned char>& window, MessageCounter& counter)
+        : window_(window), counter_(counter), peek_(*this) {}
+    // Called with the byte offset up to which bytes are about to be dropped.
+    void onDrop(std::function<void(int64_t)> hook) { onDrop_ = std::move(hook); }
+    int32_t readAt(int64_t offset, void* buffer, int32_t count) override;
+    // The same bytes, read without dropping any: for locating while the reader reads.
+    KXByteSource& peek() { return peek_; }
+
+  private:
+    class Peek : public KXByteSource {
+      public:
+        explicit Peek(HistorySource& history) : history_(history) {}
+        int32_t readAt(int64_t offset, void* buffer, int32_t count) override {
+            return history_.copy(offset, buffer, count, false);
+        }
+
+      private:
+        HistorySource& history_;
+    };
+
+    int32_t copy(int64_t offset, void* buffer, int32_t count, bool mayDrop);
+
+    Window<unsigned char>& window_;
+    MessageCounter& counter_;
+    Peek peek_;
+    std::function<void(int64_t)> onDrop_;
+    int64_t furthest_ = 0;
+};

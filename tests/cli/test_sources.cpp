@@ -1,0 +1,166 @@
+// The sources a validator reads: messages presented with SOH, streams with their recent
+// past, memory bounded, read failures seen.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "messagesource.h"
+#include "streamsource.h"
+#include "testutil.h"
+
+namespace {
+
+// Bytes in memory, read at most `step` at a time; reads fail from `failAt` on.
+class MemoryInput : public KXByteSource {
+  public:
+    MemoryInput(std::string data, int32_t step, int64_t failAt = -1)
+        : data_(std::move(data)), step_(step), failAt_(failAt) {}
+    int32_t readAt(int64_t offset, void* buffer, int32_t count) override {
+        if (failAt_ >= 0 && offset >= failAt_) return -1;
+        const int64_t end = failAt_ >= 0 ? failAt_ : static_cast<int64_t>(data_.size());
+        const auto n = static_cast<int32_t>(
+            std::max<int64_t>(0, std::min<int64_t>({count, step_, end - offset})));
+        std::memcpy(buffer, data_.data() + offset, static_cast<size_t>(n));
+        return n;
+    }
+
+  private:
+    std::string data_;
+    int32_t step_;
+    int64_t failAt_;
+};
+
+// Every message of text as a validator reads it, `count` bytes a read.
+template <typename Unit>
+std::vector<std::string> present(const std::string& text, Delimiter delimiter, int32_t count,
+                                 bool msbFirst = false) {
+    MemoryInput input(text, 7);
+    Window<Unit> window(input, "", msbFirst);
+    Finder<Unit> finder(delimiter);
+    MessageSource<Unit> source(window, finder);
+    std::vector<std::string> messages;
+    while (source.next()) {
+        std::string bytes;
+        std::vector<char> buffer(static_cast<size_t>(count));
+        for (int32_t n;
+             (n = source.readAt(static_cast<int64_t>(bytes.size()), buffer.data(), count)) > 0;)
+            bytes.append(buffer.data(), static_cast<size_t>(n));
+        messages.push_back(bytes);
+        source.skipRest();
+    }
+    return messages;
+}
+
+TEST(MessageSource, PresentsEachMessageWithSohWhateverTheReads) {
+    const std::string log = "10:00 8=FIX.4.4^A35=D^A10=1^A\nnoise\n8=FIX.4.4^A35=F\r\n";
+    const std::vector<std::string> expected = {testutil::fix("8=FIX.4.4|35=D|10=1|"),
+                                               testutil::fix("8=FIX.4.4|35=F")};
+    for (const int32_t count : {1, 3, 16384}) {
+        EXPECT_EQ(present<unsigned char>(log, {}, count), expected) << count;
+        std::vector<std::string> wide;
+        for (const std::string& m : expected) wide.push_back(testutil::utf16(m, false));
+        EXPECT_EQ(present<char16_t>(testutil::utf16(log, true), {}, count * 2, true), wide)
+            << count;
+    }
+}
+
+TEST(MessageSource, LocatesPresentedOffsetsInTheFile) {
+    const std::string log = "x\n  8=FIX.4.4^A35=D^A54=Z^A10=1^A\n";
+    MemoryInput input(log, 5);
+    Window<unsigned char> window(input, "", false);
+    Finder<unsigned char> finder;
+    MessageSource<unsigned char> source(window, finder);
+    ASSERT_TRUE(source.next());
+    struct Case {
+        int64_t presented;
+        Location expected;
+    };
+    // "8=FIX.4.4|35=D|54=Z|10=1|" as presented.
+    const std::vector<Case> cases = {
+        {0, {4, 2, 3, 1, "", "8=FIX.4.4", false}},
+        {15, {21, 2, 20, 1, "", "54=Z", false}},
+        {25, {4, 2, 3, 1, "", "", true}},  // the end of the message stands for the message
+    };
+    for (const Case& c : cases) {
+        const Location at = source.locate(c.presented);
+        EXPECT_EQ(std::tie(at.offset, at.line, at.column, at.message, at.field, at.atEnd),
+                  std::tie(c.expected.offset, c.expected.line, c.expected.column,
+                           c.expected.message, c.expected.field, c.expected.atEnd))
+            << c.presented;
+    }
+}
+
+TEST(MessageSource, HoldsNoMoreOfALongMessageThanTheReaderMayGoBackTo) {
+    const std::string value(6 << 20, 'v');
+    const std::string text = "8=FIX.4.4|58=" + value + "|10=1|";
+    MemoryInput input(text, 1 << 16);
+    Window<unsigned char> window(input, "", false);
+    Finder<unsigned char> finder;
+    MessageSource<unsigned char> source(window, finder);
+    int drops = 0;
+    source.onDrop([&drops] { ++drops; });
+    ASSERT_TRUE(source.next());
+    std::vector<char> buffer(1 << 16);
+    int64_t read = 0;
+    int64_t held = 0;
+    for (int32_t n; (n = source.readAt(read, buffer.data(), 1 << 16)) > 0; read += n)
+        held = std::max(held, window.end() - window.start());
+    EXPECT_EQ(read, static_cast<int64_t>(text.size()));
+    EXPECT_LT(held, 2 * MessageSource<unsigned char>::kBackMargin + (1 << 17));
+    EXPECT_GT(drops, 0);
+    // A place that is still held is found; the field began before it is only counted.
+    const Location late = source.locate(read - 5);
+    EXPECT_EQ(late.offset, static_cast<int64_t>(text.size()) - 5);
+    EXPECT_EQ(late.column, static_cast<int64_t>(text.size()) - 4);
+    EXPECT_EQ(source.locate(10).column, 0);
+}
+
+TEST(MessageSource, AFailedReadEndsTheMessageAndIsSeen) {
+    MemoryInput input("8=FIX.4.4|35=D|58=abcdef", 4, 18);
+    Window<unsigned char> window(input, "", false);
+    Finder<unsigned char> finder;
+    MessageSource<unsigned char> source(window, finder);
+    ASSERT_TRUE(source.next());
+    char buffer[64];
+    EXPECT_EQ(source.readAt(0, buffer, sizeof buffer), 18);
+    EXPECT_EQ(source.readAt(18, buffer, sizeof buffer), -1);
+    EXPECT_TRUE(window.failed());
+    EXPECT_EQ(window.stoppedAt(), 18);
+}
+
+TEST(HistorySource, ServesTheRecentPastAndDropsTheRest) {
+    const std::string text(3 << 20, 'x');
+    MemoryInput input(text, 1 << 16);
+    Window<unsigned char> window(input, "", false);
+    MessageCounter counter(false, false);
+    HistorySource history(window, counter);
+    int64_t dropped = 0;
+    history.onDrop([&dropped](int64_t until) { dropped = until; });
+    std::vector<char> buffer(1 << 16);
+    int64_t read = 0;
+    for (int32_t n; (n = history.readAt(read, buffer.data(), 1 << 16)) > 0;) read += n;
+    EXPECT_EQ(read, static_cast<int64_t>(text.size()));
+    EXPECT_GT(dropped, 0);
+    EXPECT_EQ(history.readAt(read - HistorySource::kBackMargin, buffer.data(), 4), 4);
+    EXPECT_EQ(history.readAt(dropped - 1, buffer.data(), 4), -1);
+}
+
+TEST(MessageCounter, CountsMessageStartsAcrossEverySplit) {
+    const std::string text = testutil::fix("8=FIX.4.4|10=1|8=FIX.4.4|10=2|8=FIX.4.4|18=3|");
+    for (const bool wide : {false, true}) {
+        const std::string bytes = wide ? testutil::utf16(text, true) : text;
+        for (size_t split = 0; split <= bytes.size(); ++split) {
+            MessageCounter counter(wide, true);
+            const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+            counter.see(0, data, split);
+            counter.see(0, data, split / 2);     // seen before: nothing new
+            counter.see(0, data, bytes.size());  // seen again in part: not counted twice
+            EXPECT_EQ(counter.count(), 2) << wide << " " << split;
+        }
+    }
+}
+
+}  // namespace
