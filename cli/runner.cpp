@@ -22,9 +22,10 @@ void validateFiles(const Plugin& plugin, const ValidatorOptions& options, const 
                    const std::function<void(const FileResult&)>& done) {
     const size_t workers = std::min(files.size(), static_cast<size_t>(jobs < 1 ? 1 : jobs));
     // Made on this thread; each is then used by one worker only.
+    SchemaSnapshots snapshots;
     std::vector<std::unique_ptr<Validators>> pools;
     for (size_t i = 0; i < workers; ++i)
-        pools.push_back(std::make_unique<Validators>(plugin, options));
+        pools.push_back(std::make_unique<Validators>(plugin, options, snapshots));
     if (workers <= 1) {
         for (const std::string& file : files)
             done(checkFile(file, settings, *pools[0], sourceName(0)));

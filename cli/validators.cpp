@@ -16,6 +16,7 @@ std::string applyOptions(KXValidator& validator, const ValidatorOptions& options
 KXValidator* Validators::forSchema(const std::string& schema) {
     auto it = bySchema_.find(schema);
     if (it == bySchema_.end()) {
+        snapshots_.present(schema);
         Plugin::ValidatorPtr made = plugin_.newValidator();
         if (!made) return nullptr;
         applyOptions(*made, {{"SchemaFile", schema}});

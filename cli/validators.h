@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plugin.h"
+#include "schemasnapshots.h"
 
 using ValidatorOptions = std::vector<std::pair<std::string, std::string>>;
 
@@ -17,9 +18,10 @@ std::string applyOptions(KXValidator& validator, const ValidatorOptions& options
 
 class Validators {
   public:
-    // options: set after SchemaFile, in order (Unicode, the user's -o options).
-    Validators(const Plugin& plugin, ValidatorOptions options)
-        : plugin_(plugin), options_(std::move(options)) {}
+    // options: set after SchemaFile, in order (Unicode, the user's -o options). Each schema
+    // is read through the run's snapshots.
+    Validators(const Plugin& plugin, ValidatorOptions options, SchemaSnapshots& snapshots)
+        : plugin_(plugin), options_(std::move(options)), snapshots_(snapshots) {}
 
     // The worker's validator for a schema, made on first use; null when the plug-in
     // cannot make one.
@@ -28,5 +30,6 @@ class Validators {
   private:
     const Plugin& plugin_;
     ValidatorOptions options_;
+    SchemaSnapshots& snapshots_;
     std::map<std::string, Plugin::ValidatorPtr> bySchema_;
 };

@@ -3,8 +3,8 @@
 #include <string>
 #include <unordered_map>
 
-#include "kxutil/kxfileproxy.h"
 #include "kxutil/internal/sourceregistry.h"
+#include "kxutil/kxfileproxy.h"
 
 namespace {
 
@@ -33,6 +33,10 @@ Published* find(const char16_t* name) {
 }  // namespace
 
 KXByteSource::~KXByteSource() = default;
+
+bool KXByteSource::stat(KXFileStat& /*out*/) const {
+    return false;
+}
 
 bool KXSources::publish(const char16_t* name, KXByteSource* source) {
     if (name == nullptr || source == nullptr) return false;
@@ -63,6 +67,13 @@ KXByteSource* KXSources::attach(const char16_t* name, const KXFileProxy* reader)
     if (entry == nullptr) return nullptr;
     entry->reader = reader;
     return entry->source;
+}
+
+bool KXSources::statOf(const char16_t* name, KXFileStat& out, bool& published) {
+    const std::lock_guard<std::mutex> lock(registryMutex());
+    const Published* entry = find(name);
+    published = entry != nullptr;
+    return published && entry->source->stat(out);
 }
 
 void KXSources::detach(const char16_t* name, const KXFileProxy* reader) {

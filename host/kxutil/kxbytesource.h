@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "kxexport.h"
+#include "kxutil/kxfilestat.h"
 
 class KXUTIL_API KXByteSource {
   public:
@@ -19,6 +20,11 @@ class KXUTIL_API KXByteSource {
     // data, -1 when reading failed. A source that reads only forward fails every offset
     // but the one after its last read.
     virtual int32_t readAt(int64_t offset, void* buffer, int32_t count) = 0;
+    // What the source says of itself as KXStatFile says of a file: a reader that keeps what
+    // it made of the source does so while this answers the same. False (the default) when
+    // the source cannot tell, which readers take as changed each time; a source whose
+    // content never changes under one answer may give times of 0.
+    virtual bool stat(KXFileStat& out) const;
 };
 
 namespace KXSources {

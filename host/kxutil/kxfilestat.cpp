@@ -2,10 +2,14 @@
 
 #include <sys/stat.h>
 
+#include "kxutil/internal/sourceregistry.h"
 #include "kxutil/kxstring.h"
 
 bool KXStatFile(const char16_t* path, KXFileStat& out) {
     if (path == nullptr) return false;
+    bool published = false;
+    const bool told = KXSources::statOf(path, out, published);
+    if (published) return told;
 #if defined(_WIN32)
     struct _stat64 st;
     if (_wstat64(reinterpret_cast<const wchar_t*>(path), &st) != 0) return false;

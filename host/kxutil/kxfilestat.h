@@ -20,5 +20,6 @@ struct KXFileStat {
     bool operator!=(const KXFileStat& other) const { return !(*this == other); }
 };
 
-// False when path names no file the system can tell of (a published source is none).
+// False when path names no file the system can tell of. A name published with
+// KXSources::publish is answered by its source.
 KXUTIL_API bool KXStatFile(const char16_t* path, KXFileStat& out);

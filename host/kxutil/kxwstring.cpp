@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "kxutil/kxstring.h"
 #include "kxutil/internal/utf.h"
+#include "kxutil/kxstring.h"
 
 namespace {
 
