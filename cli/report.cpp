@@ -3,17 +3,18 @@
 #include <cstdio>
 
 #include "kxapi/batcherr.h"
+#include "kxvfixfindings.h"
 
 namespace {
 
-constexpr const char* kFailedToMatch = "Failed to match tag=";
 constexpr const char* kLineBreakNote =
     "messages must follow one another directly: a line break between messages, or after "
     "the last one, is read as the start of the next tag (--framing messages reads such files)";
 
-// The tag of a "Failed to match tag=" finding starts with a line break.
+// The tag of an unknown-tag finding starts with a line break.
 bool tagStartsWithLineBreak(const std::string& message) {
-    const std::string prefix = kFailedToMatch;
+    const std::u16string_view text = findingText(KXFinding::UnknownTag).text;
+    const std::string prefix(text.begin(), text.end());  // the texts are ASCII
     if (message.compare(0, prefix.size(), prefix) != 0 || message.size() <= prefix.size())
         return false;
     const char c = message[prefix.size()];
@@ -78,9 +79,9 @@ void Summary::add(const FileResult& file) {
 
 const char* kindName(int32_t kind) {
     switch (kind) {
-        case 2:
+        case KXVAL_FIELD_ERROR:
             return "field error";
-        case 3:
+        case KXVAL_OTHER_ERROR:
             return "error";
         default:
             return "finding";
