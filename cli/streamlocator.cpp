@@ -19,6 +19,15 @@ StreamLocator<Unit>::StreamLocator(KXByteSource& bytes, bool msbFirst, int64_t b
 }
 
 template <typename Unit>
+Unit StreamLocator<Unit>::unitAt(const unsigned char* bytes) const {
+    if constexpr (sizeof(Unit) == 1) {
+        return bytes[0];
+    } else {
+        return static_cast<Unit>(msbFirst_ ? bytes[0] << 8 | bytes[1] : bytes[1] << 8 | bytes[0]);
+    }
+}
+
+template <typename Unit>
 bool StreamLocator<Unit>::feed(Finder<Unit>& finder, int64_t unit, bool toMessageEnd) {
     constexpr int64_t kUnit = sizeof(Unit);
     read_.resize(kChunk);
@@ -31,15 +40,7 @@ bool StreamLocator<Unit>::feed(Finder<Unit>& finder, int64_t unit, bool toMessag
                                         static_cast<int32_t>(want * kUnit));
         if (n < kUnit) return false;
         const size_t count = static_cast<size_t>(n / kUnit);
-        for (size_t i = 0; i < count; ++i) {
-            if constexpr (kUnit == 1) {
-                units[i] = bytes[i];
-            } else {
-                const unsigned char a = bytes[2 * i];
-                const unsigned char b = bytes[2 * i + 1];
-                units[i] = static_cast<char16_t>(msbFirst_ ? a << 8 | b : b << 8 | a);
-            }
-        }
+        for (size_t i = 0; i < count; ++i) units[i] = unitAt(&bytes[i * kUnit]);
         for (size_t done = 0; done < count;) {
             done += finder.scan(units.data() + done, count - done);
             if (toMessageEnd && finder.ended()) return true;
@@ -60,15 +61,17 @@ Location StreamLocator<Unit>::locate(int64_t position, int64_t endOfData) {
         where.atEnd = true;  // a finding about the whole file, at its end
         return where;
     }
-    where.message = finder_.messages();
+    // A field that begins a message is that message's: the finder knows so past its "8=".
+    Finder<Unit> ahead = finder_;
+    feed(ahead, position / kUnit + 2);
+    located_ = ahead.message();
+    where.message = located_.number;
     // The field as the validator reads it: up to its SOH, at most kFieldShown characters.
     unsigned char bytes[(kFieldShown + 1) * 2];
     const int32_t n = bytes_.readAt(position, bytes, static_cast<int32_t>(sizeof bytes));
     std::basic_string<Unit> field;
     for (int32_t i = 0; i + kUnit <= n; i += static_cast<int32_t>(kUnit)) {
-        const auto u = static_cast<Unit>(kUnit == 1  ? bytes[i]
-                                         : msbFirst_ ? bytes[i] << 8 | bytes[i + 1]
-                                                     : bytes[i + 1] << 8 | bytes[i]);
+        const Unit u = unitAt(&bytes[i]);
         if (u == Delimiter::kSoh) break;
         field += u;
     }
@@ -76,13 +79,12 @@ Location StreamLocator<Unit>::locate(int64_t position, int64_t endOfData) {
     where.field = printable(field.data(), std::min(field.size(), kFieldShown)) + (cut ? "..." : "");
     // A finding in a message's first fields comes before its MsgType: look a little ahead,
     // up to the end of the message.
-    Finder<Unit> ahead = finder_;
     while (ahead.inMessage() && ahead.message().msgType.length == 0 &&
            ahead.offset() - finder_.offset() < kMsgTypeLook &&
            feed(ahead, ahead.offset() + 64, true)) {
     }
     const MessageInfo& m = ahead.ended() ? ahead.endedMessage() : ahead.message();
-    const Captured& type = m.number == where.message ? m.msgType : finder_.message().msgType;
+    const Captured& type = m.number == where.message ? m.msgType : located_.msgType;
     where.msgType = printable(type.units, static_cast<size_t>(type.length));
     return where;
 }

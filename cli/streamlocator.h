@@ -29,10 +29,13 @@ class StreamLocator {
     // Feeds finder the units up to `unit`, or up to the end of a message when asked; false
     // when the bytes ended or failed first.
     bool feed(Finder<Unit>& finder, int64_t unit, bool toMessageEnd = false);
+    // The unit whose bytes begin at `bytes`.
+    Unit unitAt(const unsigned char* bytes) const;
 
     KXByteSource& bytes_;
     bool msbFirst_;
     Finder<Unit> finder_;
+    MessageInfo located_;  // the message of the last place located
     std::vector<unsigned char> read_;
     std::vector<Unit> units_;
 };

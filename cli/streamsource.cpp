@@ -82,6 +82,7 @@ int32_t HistorySource::copy(int64_t offset, void* buffer, int32_t count, bool ma
         if (mayDrop && dropTo > window_.start()) {
             if (onDrop_) onDrop_(dropTo);
             window_.release(dropTo);
+            continue;  // the hook may have read ahead, even to the end of the data
         }
         if (!window_.fill()) return window_.failed() ? -1 : 0;
     }

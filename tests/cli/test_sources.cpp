@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "messagesource.h"
+#include "streamlocator.h"
 #include "streamsource.h"
 #include "testutil.h"
 
@@ -146,6 +147,38 @@ TEST(HistorySource, ServesTheRecentPastAndDropsTheRest) {
     EXPECT_GT(dropped, 0);
     EXPECT_EQ(history.readAt(read - HistorySource::kBackMargin, buffer.data(), 4), 4);
     EXPECT_EQ(history.readAt(dropped - 1, buffer.data(), 4), -1);
+}
+
+TEST(HistorySource, ServesTheReaderWhatTheDropHookReadAhead) {
+    // The hook reads ahead to the end of the data while the reader waits for its next bytes.
+    const std::string text(3 << 20, 'x');
+    MemoryInput input(text, 1 << 16);
+    Window<unsigned char> window(input, "", false);
+    MessageCounter counter(false, false);
+    HistorySource history(window, counter);
+    history.onDrop([&history, &text](int64_t until) {
+        char byte;
+        for (int64_t at = until; history.peek().readAt(at, &byte, 1) == 1;) at += 1 << 16;
+        EXPECT_TRUE(history.peek().readAt(static_cast<int64_t>(text.size()) - 1, &byte, 1) == 1);
+    });
+    std::vector<char> buffer(1 << 16);
+    int64_t read = 0;
+    for (int32_t n; (n = history.readAt(read, buffer.data(), 1 << 16)) > 0;) read += n;
+    EXPECT_EQ(read, static_cast<int64_t>(text.size()));
+}
+
+TEST(StreamLocator, PlacesAFieldThatBeginsAMessageInThatMessage) {
+    const std::string first = testutil::fix("8=FIX.4.4|9=5|35=D|10=000|");
+    const std::string second = testutil::fix("8=FIX.9.9|9=5|35=F|10=000|");
+    MemoryInput input(first + second, 5);
+    StreamLocator<unsigned char> locator(input, false, 0);
+    const int64_t start = static_cast<int64_t>(first.size());
+    for (const int64_t position : {int64_t{0}, start, start + 9}) {
+        const Location at = locator.locate(position, -1);
+        const int64_t number = position < start ? 1 : 2;
+        EXPECT_EQ(at.message, number) << position;
+        EXPECT_EQ(at.msgType, number == 1 ? "D" : "F") << position;
+    }
 }
 
 TEST(MessageCounter, CountsMessageStartsAcrossEverySplit) {
