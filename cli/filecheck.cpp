@@ -173,6 +173,7 @@ struct FileContext {
     const std::u16string& name;
     KXConnTarget target;  // the name, as validators are given it
     FileResult& out;
+    Meter& meter;
 };
 
 // The schema of each message, worked out again only when the version changes.
@@ -225,7 +226,7 @@ void checkStream(Input& input, const Sample& sample, const Decision& d, FileCont
     KXValidator* validator = validatorFor(c, *schema);
     if (validator == nullptr) return;
 
-    MessageCounter counter(sizeof(Unit) == 2, d.msbFirst);
+    MessageCounter counter(sizeof(Unit) == 2, d.msbFirst, &c.meter);
     const bool regular = input.size() >= 0;
     std::unique_ptr<Window<unsigned char>> window;
     std::unique_ptr<KXByteSource> source;
@@ -317,6 +318,7 @@ void checkMessages(Input& input, const Sample& sample, const Decision& d, FileCo
     {
         const Publication published(c.name, source);
         while (source.next()) {
+            c.meter.at(window.stoppedAt(), finder.messages());
             source.scanAhead(kHeaderLook);
             version.choose(c.settings, source.message());
             KXValidator* validator = nullptr;
@@ -383,7 +385,8 @@ FileResult checkFile(const std::string& path, const Settings& settings, Validato
                      const std::u16string& name) {
     FileResult out;
     out.source = displayName(path);
-    FileContext c{settings, validators, name, {}, out};
+    Meter meter(settings.progress);
+    FileContext c{settings, validators, name, {}, out, meter};
     KXString narrow;
     narrow.Assign(name.c_str(), KX_CSET_DEFAULT);
     c.target.name = narrow;

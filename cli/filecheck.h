@@ -7,6 +7,7 @@
 
 #include "finder.h"
 #include "framing.h"
+#include "progress.h"
 #include "report.h"
 #include "validators.h"
 
@@ -16,6 +17,7 @@ struct Settings {
     bool unicode = false;
     std::optional<std::string> schema;  // one schema for every message (-s, -o SchemaFile)
     std::string schemaDir;              // the bundled schemas, with a trailing separator
+    Progress* progress = nullptr;       // the run's progress line, when one is shown
 };
 
 // name: the source name under which this worker presents what it validates.

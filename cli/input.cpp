@@ -115,6 +115,22 @@ bool endsWith(const std::string& text, const char* suffix) {
 
 }  // namespace
 
+int64_t presentedSize(const std::string& path) {
+    if (path == "-" || endsWith(path, ".gz")) return -1;
+#if defined(_WIN32)
+    KXWString wide;
+    wide.Assign(path.c_str(), KX_CSET_DEFAULT);
+    struct _stat64 st;
+    if (_wstat64(reinterpret_cast<const wchar_t*>(wide.c_str()), &st) != 0 ||
+        (st.st_mode & _S_IFREG) == 0)
+        return -1;
+#else
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+#endif
+    return static_cast<int64_t>(st.st_size);
+}
+
 std::unique_ptr<Input> Input::open(const std::string& path) {
     if (path == "-") {
 #if defined(_WIN32)

@@ -35,6 +35,10 @@ class Input : public KXByteSource {
     int64_t failedAt_ = -1;
 };
 
+// The bytes the file presents when read whole: a regular file's size; -1 for standard
+// input, a pipe, a device or gzip, whose length is known at their end only.
+int64_t presentedSize(const std::string& path);
+
 // A gzip file read forward from a descriptor the caller opened, and owns from now on.
 std::unique_ptr<Input> openGzip(int32_t fd);
 

@@ -1,11 +1,17 @@
 // kxvalidate: validates FIX files with the validator plug-in, as a host would.
+#include <cstdlib>
 #include <iostream>
+#include <optional>
 
+#include "colour.h"
 #include "commandline.h"
+#include "input.h"
 #include "paths.h"
 #include "paths_config.h"
 #include "plugin.h"
+#include "progress.h"
 #include "runner.h"
+#include "terminal.h"
 
 namespace {
 
@@ -28,6 +34,17 @@ std::string narrow(const KXWString& text) {
     KXString n;
     n.Assign(text.c_str(), KX_CSET_DEFAULT, text.length());
     return std::string(n.c_str(), static_cast<size_t>(n.length()));
+}
+
+// The bytes of the whole run, or -1 when some file's are known only at its end.
+int64_t runSize(const std::vector<std::string>& files) {
+    int64_t total = 0;
+    for (const std::string& file : files) {
+        const int64_t size = presentedSize(file);
+        if (size < 0) return -1;
+        total += size;
+    }
+    return total;
 }
 
 }  // namespace
@@ -85,11 +102,19 @@ int main(int argc, char** argv) {
             probe->GetOption(u"Unicode", value) == BATCH_OK && narrow(value) == "True";
     }
 
+    const bool colour = colourWanted(cmd.format, isTerminal(stdout), std::getenv("NO_COLOR"));
+    std::optional<Progress> progress;
+    if (!cmd.quiet && isTerminal(stderr)) progress.emplace(stderr, runSize(cmd.files));
+    settings.progress = progress ? &*progress : nullptr;
+
     Summary summary;
     validateFiles(plugin, options, settings, cmd.files, cmd.jobs, [&](const FileResult& r) {
         summary.add(r);
-        if (!cmd.quiet) printFile(std::cout, cmd.format, r);
+        if (cmd.quiet) return;
+        const auto paused = progress ? progress->pause() : std::unique_lock<std::mutex>();
+        printFile(std::cout, cmd.format, r, colour);
     });
+    progress.reset();  // clears the line
     printSummary(std::cout, cmd.format, summary);
     std::cout.flush();
     if (summary.notValidated > 0) return kNotValidated;

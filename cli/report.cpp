@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "colour.h"
 #include "kxapi/batcherr.h"
 #include "kxvfixfindings.h"
 
@@ -36,13 +37,16 @@ std::string placeInWords(const Location& at) {
     return words;
 }
 
-void printText(std::ostream& out, const Finding& f) {
-    out << escapeControls(f.file);
+void printText(std::ostream& out, const Finding& f, bool colour) {
+    std::string place = escapeControls(f.file);
     if (f.where && f.where->line > 0) {
-        out << ':' << f.where->line;
-        if (f.where->column > 0) out << ':' << f.where->column;
+        place += ':' + std::to_string(f.where->line);
+        if (f.where->column > 0) place += ':' + std::to_string(f.where->column);
     }
-    out << ": " << kindName(f.kind) << ": " << escapeControls(f.message);
+    const Ink ink = f.kind == KXVAL_FIELD_ERROR ? Ink::FieldError : Ink::Error;
+    out << inked(place + ':', Ink::Place, colour) << ' '
+        << inked(std::string(kindName(f.kind)) + ':', ink, colour) << ' '
+        << escapeControls(f.message);
     const std::string words = f.where ? placeInWords(*f.where) : std::string();
     if (!words.empty()) out << " (" << words << ')';
     out << '\n';
@@ -139,12 +143,14 @@ std::string jsonString(const std::string& text) {
     return out + "\"";
 }
 
-void printFile(std::ostream& out, OutputFormat format, const FileResult& file) {
+void printFile(std::ostream& out, OutputFormat format, const FileResult& file, bool colour) {
     for (const Finding& f : file.findings) {
         const bool note = tagStartsWithLineBreak(f.message);
         if (format == OutputFormat::Text) {
-            printText(out, f);
-            if (note) out << escapeControls(f.file) << ": note: " << kLineBreakNote << '\n';
+            printText(out, f, colour);
+            if (note)
+                out << inked(escapeControls(f.file) + ':', Ink::Place, colour) << ' '
+                    << inked("note:", Ink::Note, colour) << ' ' << kLineBreakNote << '\n';
             continue;
         }
         printJson(out, f, file.source);

@@ -50,6 +50,7 @@ const char* kindName(int32_t kind);
 std::string escapeControls(const std::string& text);
 std::string jsonString(const std::string& text);
 
-// The file's findings, then its summary when it was read.
-void printFile(std::ostream& out, OutputFormat format, const FileResult& file);
+// The file's findings, then its summary when it was read; colour: the kinds and places of
+// text lines coloured.
+void printFile(std::ostream& out, OutputFormat format, const FileResult& file, bool colour = false);
 void printSummary(std::ostream& out, OutputFormat format, const Summary& summary);

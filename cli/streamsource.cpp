@@ -24,7 +24,7 @@ int64_t occurrences(const unsigned char* bytes, size_t count, const unsigned cha
 
 }  // namespace
 
-MessageCounter::MessageCounter(bool utf16, bool msbFirst) {
+MessageCounter::MessageCounter(bool utf16, bool msbFirst, Meter* meter) : meter_(meter) {
     const unsigned char text[3] = {1, '8', '='};
     length_ = utf16 ? 6 : 3;
     for (size_t i = 0; i < 3; ++i) {
@@ -62,6 +62,7 @@ void MessageCounter::see(int64_t offset, const unsigned char* bytes, size_t coun
         std::memcpy(tail_, joint + total - tailLength_, tailLength_);
     }
     seen_ = offset + static_cast<int64_t>(skip + count);
+    if (meter_ != nullptr) meter_->at(seen_, count_);
 }
 
 int32_t FileStreamSource::readAt(int64_t offset, void* buffer, int32_t count) {

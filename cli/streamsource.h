@@ -7,12 +7,14 @@
 #include <functional>
 
 #include "input.h"
+#include "progress.h"
 #include "window.h"
 
-// Counts the messages of an SOH stream as its bytes pass: every SOH "8=" begins one.
+// Counts the messages of an SOH stream as its bytes pass: every SOH "8=" begins one. A
+// meter is told the bytes seen and the count.
 class MessageCounter {
   public:
-    MessageCounter(bool utf16, bool msbFirst);
+    MessageCounter(bool utf16, bool msbFirst, Meter* meter = nullptr);
     // Bytes [offset, offset + count) of the stream; bytes seen before are not counted again.
     void see(int64_t offset, const unsigned char* bytes, size_t count);
     int64_t count() const { return count_; }
@@ -24,6 +26,7 @@ class MessageCounter {
     size_t tailLength_ = 0;
     int64_t seen_ = 0;
     int64_t count_ = 0;
+    Meter* meter_;
 };
 
 // A regular file, read where the reader asks.
