@@ -6,7 +6,7 @@
 
 namespace {
 
-enum LongOnly { kPlugin = 256, kFormat, kVersion, kFraming, kDelimiter };
+enum LongOnly { kPlugin = 256, kFormat, kVersion, kFraming, kDelimiter, kReport };
 
 const option kOptions[] = {
     {"schema", required_argument, nullptr, 's'},
@@ -20,6 +20,7 @@ const option kOptions[] = {
     {"version", no_argument, nullptr, kVersion},
     {"framing", required_argument, nullptr, kFraming},
     {"delimiter", required_argument, nullptr, kDelimiter},
+    {"report", required_argument, nullptr, kReport},
     {nullptr, 0, nullptr, 0},
 };
 // The leading ":" tells a missing value from an unknown option.
@@ -69,6 +70,10 @@ std::string take(int code, const std::string& value, CommandLine& out) {
             if (!Delimiter::parse(value, out.delimiter))
                 return "--delimiter takes one character (SOH, |, ;, ^ ...) or ^A, not " + value;
             break;
+        case kReport:
+            if (value.empty()) return "--report takes the name of the page to write";
+            out.report = value;
+            break;
         default:
             break;
     }
@@ -93,6 +98,7 @@ const char* usageText() {
            "                           character (default: found from the first message)\n"
            "      --plugin PATH        validator plug-in library to load\n"
            "      --format text|json   output format (default text)\n"
+           "      --report FILE        also write the findings to FILE as an HTML page\n"
            "  -q, --quiet              print only the summary line\n"
            "  -h, --help               show this help\n"
            "      --version            show the version\n"

@@ -17,6 +17,7 @@ struct CommandLine {
     std::vector<std::pair<std::string, std::string>> options;  // -o NAME=VALUE, in order
     std::string plugin;                                        // empty: the installed plug-in
     OutputFormat format = OutputFormat::Text;
+    std::string report;  // the HTML report to write; empty: none
     bool quiet = false;
     int jobs = 1;
     Framing framing = Framing::Auto;

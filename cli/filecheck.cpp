@@ -176,6 +176,25 @@ struct FileContext {
     Meter& meter;
 };
 
+// A finding in message `number` is the first of a message to keep for the report.
+bool keepsMessage(const FileContext& c, int64_t number) {
+    const std::vector<ShownMessage>& shown = c.out.shown;
+    return number > 0 && shown.size() < c.settings.messagesShown &&
+           (shown.empty() || shown.back().start.message != number);
+}
+
+// text: the message's units from its start, as many as were kept.
+template <typename Unit>
+void keepMessage(FileContext& c, const std::basic_string<Unit>& text, const MessageInfo& m,
+                 const Delimiter& delimiter, const std::string& schema) {
+    ShownMessage shown;
+    shown.start = messageStart<Unit>(m);
+    shown.schema = schema;
+    const bool whole = splitFields(text, m.start, delimiter, shown.fields);
+    shown.cut = !whole && (text.empty() || static_cast<int64_t>(text.size()) >= kShownUnits);
+    c.out.shown.push_back(std::move(shown));
+}
+
 // The schema of each message, worked out again only when the version changes.
 struct VersionChoice {
     Captured beginString;
@@ -247,8 +266,15 @@ void checkStream(Input& input, const Sample& sample, const Decision& d, FileCont
         if (regular) return input.size();
         return window->atEnd() ? window->end() : -1;
     };
-    Collector collector(*validator, c.name,
-                        [&](int64_t position) { return locator.locate(position, endOfData()); });
+    Collector collector(*validator, c.name, [&](int64_t position) {
+        const Location at = locator.locate(position, endOfData());
+        if (keepsMessage(c, at.message)) {
+            keepMessage(c, locator.messageText(kShownUnits), locator.message(), Delimiter{},
+                        *schema);
+            c.out.shown.back().start.msgType = at.msgType;  // looked for past the finding
+        }
+        return at;
+    });
     if (!regular) {
         static_cast<HistorySource&>(*source).onDrop([&](int64_t until) {
             collector.catchUp();
@@ -343,8 +369,13 @@ void checkMessages(Input& input, const Sample& sample, const Decision& d, FileCo
             const int32_t r = validate(*validator, c.target);
             collector.catchUp();
             source.onDrop(nullptr);
-            source.skipRest();
             std::vector<Finding> found = collector.take(r, out.source);
+            // Read while the message is held.
+            const bool kept = r != BATCH_NOT_PERFORMED && !found.empty() &&
+                              keepsMessage(c, source.message().number);
+            const std::basic_string<Unit> text =
+                kept ? source.text(kShownUnits) : std::basic_string<Unit>();
+            source.skipRest();
             const MessageInfo& m = source.message();
             if (window.failed() && m.end >= window.end()) break;  // cut short by a failed read
             for (Finding& f : found)
@@ -357,6 +388,7 @@ void checkMessages(Input& input, const Sample& sample, const Decision& d, FileCo
             } else {
                 ++out.summary.messages;
                 if (!found.empty()) ++out.summary.messagesWithFindings;
+                if (kept) keepMessage(c, text, m, finder.delimiter(), *version.schema);
                 if (r == BATCH_CHECK_FAILED && result == BATCH_OK) result = r;
             }
             out.findings.insert(out.findings.end(), found.begin(), found.end());

@@ -17,6 +17,7 @@ struct Settings {
     bool unicode = false;
     std::optional<std::string> schema;  // one schema for every message (-s, -o SchemaFile)
     std::string schemaDir;              // the bundled schemas, with a trailing separator
+    size_t messagesShown = 0;           // messages with findings kept whole, per file
     Progress* progress = nullptr;       // the run's progress line, when one is shown
 };
 

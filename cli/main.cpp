@@ -1,10 +1,14 @@
 // kxvalidate: validates FIX files with the validator plug-in, as a host would.
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 #include <optional>
 
 #include "colour.h"
 #include "commandline.h"
+#include "htmlreport.h"
 #include "input.h"
 #include "paths.h"
 #include "paths_config.h"
@@ -102,6 +106,18 @@ int main(int argc, char** argv) {
             probe->GetOption(u"Unicode", value) == BATCH_OK && narrow(value) == "True";
     }
 
+    std::ofstream reportFile;
+    std::optional<HtmlReport> report;
+    if (!cmd.report.empty()) {
+        reportFile.open(cmd.report, std::ios::binary);
+        if (!reportFile) {
+            std::cerr << "kxvalidate: cannot write " << cmd.report << ": " << std::strerror(errno)
+                      << "\n";
+            return kNotValidated;
+        }
+        report.emplace(reportFile);
+        settings.messagesShown = kMessagesShown;
+    }
     const bool colour = colourWanted(cmd.format, isTerminal(stdout), std::getenv("NO_COLOR"));
     std::optional<Progress> progress;
     if (!cmd.quiet && isTerminal(stderr)) progress.emplace(stderr, runSize(cmd.files));
@@ -110,6 +126,7 @@ int main(int argc, char** argv) {
     Summary summary;
     validateFiles(plugin, options, settings, cmd.files, cmd.jobs, [&](const FileResult& r) {
         summary.add(r);
+        if (report) report->add(r);
         if (cmd.quiet) return;
         const auto paused = progress ? progress->pause() : std::unique_lock<std::mutex>();
         printFile(std::cout, cmd.format, r, colour);
@@ -117,6 +134,14 @@ int main(int argc, char** argv) {
     progress.reset();  // clears the line
     printSummary(std::cout, cmd.format, summary);
     std::cout.flush();
+    if (report) {
+        report->finish(summary);
+        reportFile.close();
+        if (!reportFile) {
+            std::cerr << "kxvalidate: writing " << cmd.report << " failed\n";
+            return kNotValidated;
+        }
+    }
     if (summary.notValidated > 0) return kNotValidated;
     return summary.findings > 0 ? kFindings : kClean;
 }

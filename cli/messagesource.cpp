@@ -199,5 +199,15 @@ Location MessageSource<Unit>::locate(int64_t position) {
     return where;
 }
 
+template <typename Unit>
+std::basic_string<Unit> MessageSource<Unit>::text(int64_t units) {
+    if (base_.original > message_.start) return {};
+    while (message_.end < 0 && limit() - message_.start < units && scanMore(false)) {
+    }
+    const int64_t end = std::min(limit(), message_.start + units);
+    return std::basic_string<Unit>(window_.at(message_.start),
+                                   static_cast<size_t>(end - message_.start));
+}
+
 template class MessageSource<unsigned char>;
 template class MessageSource<char16_t>;

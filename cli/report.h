@@ -10,6 +10,7 @@
 
 #include "commandline.h"
 #include "location.h"
+#include "messagefields.h"
 
 struct Finding {
     int32_t kind;
@@ -32,6 +33,7 @@ struct FileResult {
     int32_t result = 0;
     std::vector<Finding> findings;
     FileSummary summary;
+    std::vector<ShownMessage> shown;  // its first messages with findings, kept for --report
 };
 
 struct Summary {

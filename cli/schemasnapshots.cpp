@@ -1,27 +1,11 @@
 #include "schemasnapshots.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "kxutil/kxwstring.h"
-
-namespace {
-
-// False when the file cannot be read to its end (a directory cannot).
-bool readWhole(const std::string& path, std::vector<char>& bytes) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr) return false;
-    char block[65536];
-    for (size_t n; (n = std::fread(block, 1, sizeof block, in)) > 0;)
-        bytes.insert(bytes.end(), block, block + n);
-    const bool whole = std::ferror(in) == 0;
-    std::fclose(in);
-    return whole;
-}
-
-}  // namespace
+#include "wholefile.h"
 
 class SchemaSnapshots::Snapshot : public KXByteSource {
   public:

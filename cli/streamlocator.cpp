@@ -89,5 +89,24 @@ Location StreamLocator<Unit>::locate(int64_t position, int64_t endOfData) {
     return where;
 }
 
+template <typename Unit>
+std::basic_string<Unit> StreamLocator<Unit>::messageText(int64_t units) {
+    constexpr int64_t kUnit = sizeof(Unit);
+    std::basic_string<Unit> text;
+    if (located_.number == 0) return text;
+    const int64_t start = located_.start * kUnit;
+    read_.resize(kChunk);
+    while (static_cast<int64_t>(text.size()) < units) {
+        const int64_t want =
+            std::min<int64_t>(units - static_cast<int64_t>(text.size()), kChunk / kUnit);
+        const int32_t n = bytes_.readAt(start + static_cast<int64_t>(text.size()) * kUnit,
+                                        read_.data(), static_cast<int32_t>(want * kUnit));
+        if (n < kUnit) break;
+        for (int32_t i = 0; i + kUnit <= n; i += static_cast<int32_t>(kUnit))
+            text += unitAt(&read_[static_cast<size_t>(i)]);
+    }
+    return text;
+}
+
 template class StreamLocator<unsigned char>;
 template class StreamLocator<char16_t>;

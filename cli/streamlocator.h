@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "finder.h"
@@ -24,6 +25,10 @@ class StreamLocator {
     void advanceTo(int64_t position) { feed(finder_, position / int64_t{sizeof(Unit)}); }
     // The last place located lies inside a message.
     bool inMessage() const { return finder_.inMessage(); }
+    // The message of the last place located (number 0 when none), and its units from its
+    // start, at most `units` of them.
+    const MessageInfo& message() const { return located_; }
+    std::basic_string<Unit> messageText(int64_t units);
 
   private:
     // Feeds finder the units up to `unit`, or up to the end of a message when asked; false

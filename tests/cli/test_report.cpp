@@ -22,7 +22,8 @@ TEST(Report, TextLinesFollowTheCompilerConvention) {
                      {3, "src.fix", "Failed to match tag=\r\n8 in schema file", 4, std::nullopt},
                      {2, "src.fix", "Field 11 is missing", 0, end},
                      {3, "?", "No schema specs file is found!", 19, std::nullopt}},
-                    {"messages", "|", 3, 1, 2}};
+                    {"messages", "|", 3, 1, 2},
+                    {}};
     std::ostringstream out;
     printFile(out, OutputFormat::Text, file);
     EXPECT_EQ(out.str(),
@@ -37,13 +38,13 @@ TEST(Report, TextLinesFollowTheCompilerConvention) {
               "src.fix: summary: 3 messages validated, 1 with findings, 2 lines passed over "
               "(framing messages, delimiter |)\n");
     std::ostringstream unread;  // a file that could not be opened has no summary
-    printFile(unread, OutputFormat::Text, FileResult{"a", 19, {}, {}});
+    printFile(unread, OutputFormat::Text, FileResult{"a", 19, {}, {}, {}});
     EXPECT_EQ(unread.str(), "");
 }
 
 TEST(Report, JsonCarriesEachPartOfTheLocation) {
     Location value{120, 3, 26, 2, "D", std::string("58=a\0b", 6), false};
-    FileResult file{"s", 0, {{2, "s", "m", 0, value}}, {"stream", "SOH", 1, 1, 0}};
+    FileResult file{"s", 0, {{2, "s", "m", 0, value}}, {"stream", "SOH", 1, 1, 0}, {}};
     std::ostringstream out;
     printFile(out, OutputFormat::Json, file);
     EXPECT_EQ(out.str(),
@@ -57,8 +58,9 @@ TEST(Report, JsonCarriesEachPartOfTheLocation) {
 
 TEST(Report, SummaryInBothFormats) {
     Summary summary;
-    summary.add(FileResult{"a", 19, {{3, "a", "x", 19, std::nullopt}}, {"messages", "|", 4, 1, 2}});
-    summary.add(FileResult{"b", 0, {}, {"stream", "SOH", 1, 0, 0}});
+    summary.add(
+        FileResult{"a", 19, {{3, "a", "x", 19, std::nullopt}}, {"messages", "|", 4, 1, 2}, {}});
+    summary.add(FileResult{"b", 0, {}, {"stream", "SOH", 1, 0, 0}, {}});
     std::ostringstream text;
     std::ostringstream json;
     printSummary(text, OutputFormat::Text, summary);

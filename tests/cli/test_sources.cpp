@@ -167,6 +167,27 @@ TEST(HistorySource, ServesTheReaderWhatTheDropHookReadAhead) {
     EXPECT_EQ(read, static_cast<int64_t>(text.size()));
 }
 
+TEST(MessageSource, GivesTheMessageAsTheFileHoldsIt) {
+    const std::string log = "x 8=FIX.4.4^A35=D^A58=abc^A10=1^A\n8=FIX.4.4^A35=F";
+    for (const int64_t units : {int64_t{100}, int64_t{5}}) {
+        MemoryInput input(log, 3);
+        Window<unsigned char> window(input, "", false);
+        Finder<unsigned char> finder;
+        MessageSource<unsigned char> source(window, finder);
+        ASSERT_TRUE(source.next());
+        char buffer[8];
+        source.readAt(0, buffer, sizeof buffer);  // the validator stopped early
+        const auto text = source.text(units);
+        const std::string first = "8=FIX.4.4^A35=D^A58=abc^A10=1^A";
+        EXPECT_EQ(std::string(text.begin(), text.end()),
+                  first.substr(0, static_cast<size_t>(units)));
+        source.skipRest();
+        ASSERT_TRUE(source.next());  // the next message, read as before
+        source.scanAhead(100);
+        EXPECT_EQ(source.message().msgType.view(), u"F");
+    }
+}
+
 TEST(StreamLocator, PlacesAFieldThatBeginsAMessageInThatMessage) {
     const std::string first = testutil::fix("8=FIX.4.4|9=5|35=D|10=000|");
     const std::string second = testutil::fix("8=FIX.9.9|9=5|35=F|10=000|");
@@ -178,6 +199,9 @@ TEST(StreamLocator, PlacesAFieldThatBeginsAMessageInThatMessage) {
         const int64_t number = position < start ? 1 : 2;
         EXPECT_EQ(at.message, number) << position;
         EXPECT_EQ(at.msgType, number == 1 ? "D" : "F") << position;
+        EXPECT_EQ(locator.message().start, number == 1 ? 0 : start) << position;
+        const auto text = locator.messageText(1000);
+        EXPECT_EQ(std::string(text.begin(), text.end()), number == 1 ? first + second : second);
     }
 }
 

@@ -34,6 +34,7 @@ TEST(Colour, PaintsThePlaceAndTheKind) {
                     4,
                     {{2, "s.fix", "Field 54 failed to match specified value", 0, value},
                      {3, "s.fix", "Failed to match tag=\n8 in schema file", 4, std::nullopt}},
+                    {},
                     {}};
     std::ostringstream out;
     printFile(out, OutputFormat::Text, file, true);

@@ -1,0 +1,352 @@
+#include "htmlreport.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "kxapi/batcherr.h"
+#include "kxutil/kxwstring.h"
+#include "kxvfixfindings.h"
+
+namespace {
+
+// A chart's bars: the largest first, the rest summed in one.
+constexpr size_t kBars = 8;
+
+constexpr const char* kHead = R"(<!DOCTYPE html>
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta http-equiv="Content-Security-Policy" content="default-src 'none'; style-src 'unsafe-inline'">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>kxvalidate report</title>
+<style>
+body { margin: 0; background: #f4f6f8; color: #1f2328; font: 14px/1.45 system-ui, sans-serif; }
+main { display: flex; flex-direction: column; gap: 16px; max-width: 1100px; margin: 0 auto; padding: 24px; }
+h1 { order: -2; margin: 0; font-size: 22px; }
+#run { order: -1; }
+section, article { background: #fff; border: 1px solid #d0d7de; border-radius: 6px; padding: 12px 16px; }
+article { margin: 12px 0 0; border-color: #e3e7eb; }
+h2 { margin: 0 0 8px; font-size: 17px; overflow-wrap: anywhere; }
+h3 { margin: 0 0 4px; font-size: 15px; }
+table { border-collapse: collapse; }
+th, td { padding: 3px 10px 3px 0; text-align: left; vertical-align: top; }
+.facts th { font-weight: normal; color: #57606a; padding-right: 24px; }
+.facts td { font-size: 15px; padding-right: 24px; }
+.files th, .fields th { border-bottom: 2px solid #d0d7de; }
+.files td, .fields td { border-bottom: 1px solid #eaeef2; }
+.fields { width: 100%; table-layout: fixed; }
+.fields col.tag { width: 80px; }
+.fields col.name { width: 200px; }
+.fields col.value { width: 34%; }
+.fields td, .fields th { padding-left: 8px; }
+.tag, .value { font-family: ui-monospace, "DejaVu Sans Mono", monospace; }
+.value { overflow-wrap: anywhere; }
+.name { color: #57606a; }
+tr.faulty { background: #ffebe9; }
+tr.faulty td { border-bottom-color: #ffcecb; }
+.finding { color: #a40e26; }
+.at { color: #57606a; font-family: ui-monospace, "DejaVu Sans Mono", monospace; }
+.place, .more, .none { color: #57606a; margin: 4px 0 8px; }
+.kind-2 { color: #8250df; font-weight: 600; }
+.kind-3 { color: #cf222e; font-weight: 600; }
+.result-clean { color: #1a7f37; font-weight: 600; }
+.result-findings { color: #cf222e; font-weight: 600; }
+.result-not-validated { color: #9a6700; font-weight: 600; }
+.charts { display: flex; flex-wrap: wrap; gap: 24px; margin: 8px 0; }
+.chart text { font: 12px system-ui, sans-serif; fill: #1f2328; }
+.chart .caption { font-weight: 600; }
+.bar-2 { fill: #8250df; }
+.bar-3 { fill: #cf222e; }
+.bar-tag { fill: #0969da; }
+.bar-other { fill: #8c959f; }
+ul { margin: 4px 0; padding-left: 20px; }
+</style>
+</head>
+<body>
+<main>
+<h1>kxvalidate report</h1>
+)";
+
+std::string hex(unsigned value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "&#x%X;", value);
+    return text;
+}
+
+std::string number(int64_t n) {
+    return std::to_string(n);
+}
+
+std::string plural(int64_t n, const char* one, const char* many) {
+    return number(n) + " " + (n == 1 ? one : many);
+}
+
+// The tag a finding concerns: the one its text names, else its field's; empty for none.
+std::string findingTag(const Finding& f) {
+    for (const KXFindingText& t : kFindingTexts) {
+        if (t.suffix.empty()) continue;
+        const std::string text(t.text.begin(), t.text.end());  // the texts are ASCII
+        const std::string suffix(t.suffix.begin(), t.suffix.end());
+        const size_t around = text.size() + suffix.size();
+        if (f.message.size() > around && f.message.compare(0, text.size(), text) == 0 &&
+            f.message.compare(f.message.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return f.message.substr(text.size(), f.message.size() - around);
+    }
+    if (f.where && !f.where->field.empty())
+        return f.where->field.substr(0, f.where->field.find('='));
+    return {};
+}
+
+struct Result {
+    const char* words;
+    const char* style;
+};
+
+Result resultOf(const FileResult& file) {
+    if (file.result == BATCH_NOT_PERFORMED) return {"not validated", "result-not-validated"};
+    if (!file.findings.empty()) return {"findings", "result-findings"};
+    return {"clean", "result-clean"};
+}
+
+std::string kindText(int32_t kind) {
+    return "<span class=\"kind-" + number(kind) + "\">" + kindName(kind) + "</span>";
+}
+
+// "3:187 field error: Field 54 failed to match specified value"
+std::string findingText(const Finding& f) {
+    std::string place;
+    if (f.where && f.where->line > 0) {
+        place = number(f.where->line);
+        if (f.where->column > 0) place += ":" + number(f.where->column);
+        place = "<span class=\"at\">" + place + "</span> ";
+    }
+    return place + kindText(f.kind) + ": " + htmlText(f.message);
+}
+
+struct Bar {
+    std::string label;
+    int64_t count;
+    std::string style;
+};
+
+// Horizontal bars with their labels and counts, as inline SVG.
+std::string chart(const std::string& caption, std::vector<Bar> bars) {
+    std::stable_sort(bars.begin(), bars.end(),
+                     [](const Bar& a, const Bar& b) { return a.count > b.count; });
+    if (bars.size() > kBars) {
+        int64_t rest = 0;
+        for (size_t i = kBars - 1; i < bars.size(); ++i) rest += bars[i].count;
+        bars.resize(kBars - 1);
+        bars.push_back({"other", rest, "bar-other"});
+    }
+    constexpr int kLabel = 110, kLength = 200, kRow = 22;
+    const int height = 24 + kRow * static_cast<int>(bars.size());
+    const int64_t most = bars.empty() ? 1 : std::max<int64_t>(bars.front().count, 1);
+    std::string svg =
+        "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" width=\"360\" "
+        "height=\"" +
+        number(height) + "\" role=\"img\" aria-label=\"" + htmlText(caption) +
+        "\"><text class=\"caption\" x=\"0\" y=\"14\">" + htmlText(caption) + "</text>";
+    int y = 24;
+    for (const Bar& bar : bars) {
+        const int64_t length = std::max<int64_t>(1, kLength * bar.count / most);
+        const std::string label =
+            bar.label.size() > 16 ? bar.label.substr(0, 15) + "..." : bar.label;
+        svg += "<text x=\"0\" y=\"" + number(y + 12) + "\">" + htmlText(label) +
+               "</text><rect class=\"" + bar.style + "\" x=\"" + number(kLabel) + "\" y=\"" +
+               number(y) + "\" width=\"" + number(length) +
+               "\" height=\"16\" rx=\"2\"/><text x=\"" + number(kLabel + length + 6) + "\" y=\"" +
+               number(y + 12) + "\">" + number(bar.count) + "</text>";
+        y += kRow;
+    }
+    return svg + "</svg>";
+}
+
+std::string charts(const FileResult& file) {
+    std::map<int32_t, int64_t> kinds;
+    std::map<std::string, int64_t> tags;
+    for (const Finding& f : file.findings) {
+        ++kinds[f.kind];
+        const std::string tag = findingTag(f);
+        ++tags[tag.empty() ? "(none)" : tag];
+    }
+    std::vector<Bar> byKind;
+    for (const auto& [kind, count] : kinds)
+        byKind.push_back({kindName(kind), count, "bar-" + number(kind)});
+    std::vector<Bar> byTag;
+    for (const auto& [tag, count] : tags) byTag.push_back({tag, count, "bar-tag"});
+    return "<div class=\"charts\">" + chart("Findings by kind", byKind) +
+           chart("Findings by tag", byTag) + "</div>\n";
+}
+
+// The file's summary: one row of figures under their names.
+std::string facts(const FileResult& file) {
+    const Result result = resultOf(file);
+    std::string names = "<th>Result</th><th>Result code</th><th>Findings</th>";
+    std::string values = "<td class=\"" + std::string(result.style) + "\">" + result.words +
+                         "</td><td>" + number(file.result) + "</td><td>" +
+                         number(static_cast<int64_t>(file.findings.size())) + "</td>";
+    const FileSummary& s = file.summary;
+    if (!s.framing.empty()) {
+        names +=
+            "<th>Messages validated</th><th>With findings</th><th>Lines passed over</th>"
+            "<th>Framing</th><th>Delimiter</th>";
+        values += "<td>" + number(s.messages) + "</td><td>" + number(s.messagesWithFindings) +
+                  "</td><td>" + number(s.linesPassedOver) + "</td><td>" + htmlText(s.framing) +
+                  "</td><td class=\"tag\">" + htmlText(s.delimiter) + "</td>";
+    }
+    return "<table class=\"facts\"><tr>" + names + "</tr><tr>" + values + "</tr></table>\n";
+}
+
+}  // namespace
+
+std::string htmlText(const std::string& text) {
+    const std::string shown = escapeControls(text);
+    KXWString wide;
+    wide.Assign(shown.c_str(), KX_CSET_DEFAULT, static_cast<int32_t>(shown.size()));
+    const char16_t* u = wide.c_str();
+    const int32_t n = wide.length();
+    std::string out;
+    out.reserve(shown.size());
+    for (int32_t i = 0; i < n; ++i) {
+        unsigned c = u[i];
+        if (c >= 0xD800 && c < 0xE000) {
+            const bool pair = c < 0xDC00 && i + 1 < n && u[i + 1] >= 0xDC00 && u[i + 1] < 0xE000;
+            c = pair ? 0x10000 + ((c - 0xD800) << 10) + (u[++i] - 0xDC00u) : 0xFFFD;
+        }
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                if (c < 0x80) {
+                    out += static_cast<char>(c);
+                } else {
+                    out += hex(c);
+                }
+        }
+    }
+    return out;
+}
+
+HtmlReport::HtmlReport(std::ostream& out) : out_(out) {
+    out_ << kHead;
+}
+
+const FieldNames& HtmlReport::namesOf(const std::string& schema) {
+    const auto found = names_.find(schema);
+    if (found != names_.end()) return found->second;
+    return names_.emplace(schema, loadFieldNames(schema)).first->second;
+}
+
+void HtmlReport::add(const FileResult& file) {
+    const std::string id = "file-" + number(++files_);
+    const Result result = resultOf(file);
+    rows_ += "<tr><td><a href=\"#" + id + "\">" + htmlText(file.source) + "</a></td><td class=\"" +
+             result.style + "\">" + result.words + "</td><td>" +
+             number(static_cast<int64_t>(file.findings.size())) + "</td><td>" +
+             number(file.summary.messages) + "</td><td>" +
+             number(file.summary.messagesWithFindings) + "</td></tr>\n";
+    out_ << "<section class=\"file\" id=\"" << id << "\">\n<h2>" << htmlText(file.source)
+         << "</h2>\n"
+         << facts(file);
+    if (!file.findings.empty()) out_ << charts(file);
+    // Each finding with its message when that is shown; the program's own and those about
+    // no message in a list; the others counted with their messages.
+    std::map<int64_t, std::vector<const Finding*>> byMessage;
+    for (const ShownMessage& m : file.shown) byMessage[m.start.message];
+    std::string others;
+    for (const Finding& f : file.findings) {
+        const int64_t number = f.where ? f.where->message : 0;
+        const auto shown = byMessage.find(number);
+        if (shown != byMessage.end()) {
+            shown->second.push_back(&f);
+        } else if (number == 0 || f.result == BATCH_NOT_PERFORMED) {
+            others += "<li>" + findingText(f) + "</li>";
+        }
+    }
+    if (!others.empty())
+        out_ << "<h3>Other findings</h3>\n<ul class=\"findings\">" << others << "</ul>\n";
+    for (const ShownMessage& m : file.shown) message(m, byMessage[m.start.message]);
+    const int64_t more = file.summary.messagesWithFindings - static_cast<int64_t>(byMessage.size());
+    if (more > 0)
+        out_ << "<p class=\"more\">" << plural(more, "more message", "more messages")
+             << " with findings not shown: the first " << byMessage.size() << " are.</p>\n";
+    out_ << "</section>\n";
+}
+
+void HtmlReport::message(const ShownMessage& shown, const std::vector<const Finding*>& findings) {
+    const Location& at = shown.start;
+    const FieldNames& names = namesOf(shown.schema);
+    std::vector<std::vector<const Finding*>> byField(shown.fields.size());
+    std::string aside;  // findings that point at no field shown
+    for (const Finding* f : findings) {
+        const auto field =
+            std::find_if(shown.fields.begin(), shown.fields.end(),
+                         [f](const ShownField& s) { return s.offset == f->where->offset; });
+        if (!f->where->atEnd && field != shown.fields.end()) {
+            byField[static_cast<size_t>(field - shown.fields.begin())].push_back(f);
+            continue;
+        }
+        aside += "<li>" + findingText(*f);
+        if (f->where->atEnd) {
+            aside += " (at the end of the message)";
+        } else if (!f->where->field.empty()) {
+            aside += " (field <span class=\"value\">" + htmlText(f->where->field) + "</span>)";
+        }
+        aside += "</li>";
+    }
+    out_ << "<article class=\"message\">\n<h3>Message " << at.message;
+    if (!at.msgType.empty())
+        out_ << ", MsgType <span class=\"tag\">" << htmlText(at.msgType) << "</span>";
+    out_ << "</h3>\n<p class=\"place\">line " << at.line << ", column " << at.column << ", offset "
+         << at.offset << "</p>\n";
+    if (!shown.fields.empty()) {
+        out_ << "<table class=\"fields\"><colgroup><col class=\"tag\"><col class=\"name\">"
+                "<col class=\"value\"><col></colgroup><thead><tr><th>Tag</th><th>Name</th>"
+                "<th>Value</th><th>Finding</th></tr></thead><tbody>\n";
+        for (size_t i = 0; i < shown.fields.size(); ++i) {
+            const ShownField& field = shown.fields[i];
+            const auto name = names.find(field.tag);
+            std::string marks;
+            for (const Finding* f : byField[i])
+                marks += (marks.empty() ? "" : "<br>") + findingText(*f);
+            out_ << (marks.empty() ? "<tr>" : "<tr class=\"faulty\">") << "<td class=\"tag\">"
+                 << htmlText(field.tag) << "</td><td class=\"name\">"
+                 << (name != names.end() ? htmlText(name->second) : "")
+                 << "</td><td class=\"value\">" << htmlText(field.value)
+                 << "</td><td class=\"finding\">" << marks << "</td></tr>\n";
+        }
+        out_ << "</tbody></table>\n";
+    }
+    if (shown.cut)
+        out_ << "<p class=\"more\">The rest of this message is not shown: it is longer than "
+             << kShownUnits << " characters, or its start was no longer held.</p>\n";
+    if (!aside.empty()) out_ << "<ul class=\"findings\">" << aside << "</ul>\n";
+    out_ << "</article>\n";
+}
+
+void HtmlReport::finish(const Summary& s) {
+    out_ << "<section id=\"run\">\n<h2>Summary</h2>\n<p>" << plural(s.files, "file", "files")
+         << ", " << plural(s.findings, "finding", "findings") << ", " << s.notValidated
+         << " not validated; " << plural(s.messages, "message", "messages") << " validated, "
+         << s.messagesWithFindings << " with findings, "
+         << plural(s.linesPassedOver, "line", "lines")
+         << " passed over.</p>\n<table class=\"files\"><thead><tr><th>File</th><th>Result</th>"
+            "<th>Findings</th><th>Messages</th><th>With findings</th></tr></thead><tbody>\n"
+         << rows_ << "</tbody></table>\n</section>\n</main>\n</body>\n</html>\n";
+}

@@ -1,0 +1,53 @@
+#include "messagefields.h"
+
+namespace {
+
+constexpr size_t kTagShown = 32;
+constexpr size_t kValueShown = 256;
+
+template <typename Unit>
+std::string shown(const Unit* units, size_t count, size_t most) {
+    return count > most ? printable(units, most) + "..." : printable(units, count);
+}
+
+template <typename Unit>
+bool isTag(const Unit* units, size_t count, const char* tag) {
+    size_t i = 0;
+    for (; i < count && tag[i] != 0; ++i)
+        if (units[i] != static_cast<Unit>(tag[i])) return false;
+    return i == count && tag[i] == 0;
+}
+
+}  // namespace
+
+template <typename Unit>
+bool splitFields(const std::basic_string<Unit>& units, int64_t first, const Delimiter& delimiter,
+                 std::vector<ShownField>& fields) {
+    const auto stop = static_cast<Unit>(delimiter.known() ? delimiter.unit : Delimiter::kSoh);
+    const size_t width = delimiter.caretA ? 2 : 1;
+    const auto endsField = [&](size_t i) {
+        return units[i] == stop &&
+               (!delimiter.caretA || (i + 1 < units.size() && units[i + 1] == u'A'));
+    };
+    for (size_t from = 0; from < units.size();) {
+        size_t to = from;
+        while (to < units.size() && !endsField(to)) ++to;
+        size_t equals = from;
+        while (equals < to && units[equals] != u'=') ++equals;
+        const Unit* tag = units.data() + from;
+        const size_t tagLength = equals - from;
+        if (from > 0 && isTag(tag, tagLength, "8")) return true;
+        const size_t value = std::min(equals + 1, to);
+        fields.push_back({(first + static_cast<int64_t>(from)) * static_cast<int64_t>(sizeof(Unit)),
+                          shown(tag, tagLength, kTagShown),
+                          shown(units.data() + value, to - value, kValueShown)});
+        if (isTag(tag, tagLength, "10")) return to < units.size();
+        from = to + width;
+    }
+    return false;
+}
+
+template bool splitFields(const std::basic_string<unsigned char>&, int64_t, const Delimiter&,
+                          std::vector<ShownField>&);
+template bool splitFields(const std::basic_string<char16_t>&, int64_t, const Delimiter&,
+                          std::vector<ShownField>&);

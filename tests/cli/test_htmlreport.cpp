@@ -1,0 +1,169 @@
+// The HTML report: messages split into fields, field names from a schema, data escaped, and
+// each finding beside the field it concerns.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "htmlreport.h"
+#include "testutil.h"
+
+namespace {
+
+using Fields = std::vector<std::tuple<int64_t, std::string, std::string>>;
+
+Fields fieldsOf(const std::vector<ShownField>& shown) {
+    Fields fields;
+    for (const ShownField& f : shown) fields.emplace_back(f.offset, f.tag, f.value);
+    return fields;
+}
+
+TEST(SplitFields, EndsWhereTheMessageEnds) {
+    const std::string x300(300, 'x');
+    struct Case {
+        std::string text;
+        Delimiter delimiter;
+        bool ended;
+        Fields fields;  // offsets from a start at unit 10
+    };
+    const std::vector<Case> cases = {
+        {"8=FIX.4.4|35=D|10=001|8=FIX.4.4|",
+         {u'|'},
+         true,
+         {{10, "8", "FIX.4.4"}, {20, "35", "D"}, {25, "10", "001"}}},
+        {"8=A^A35=D^A10=1^A",
+         {u'^', true},
+         true,
+         {{10, "8", "A"}, {15, "35", "D"}, {21, "10", "1"}}},
+        {"8=A|35=D|8=B|9=1|", {u'|'}, true, {{10, "8", "A"}, {14, "35", "D"}}},  // cut short
+        {"8=A|35=D|58", {u'|'}, false, {{10, "8", "A"}, {14, "35", "D"}, {19, "58", ""}}},
+        {"8=A\x01"
+         "58=" +
+             x300,
+         {},
+         false,
+         {{10, "8", "A"}, {14, "58", x300.substr(0, 256) + "..."}}},
+    };
+    for (const Case& c : cases) {
+        std::vector<ShownField> shown;
+        const std::basic_string<unsigned char> units(c.text.begin(), c.text.end());
+        EXPECT_EQ(splitFields(units, 10, c.delimiter, shown), c.ended) << c.text;
+        EXPECT_EQ(fieldsOf(shown), c.fields) << c.text;
+    }
+    // UTF-16: offsets in bytes, two to a unit.
+    std::vector<ShownField> wide;
+    EXPECT_TRUE(splitFields(std::u16string(u"8=A|10=1|"), 1, {u'|'}, wide));
+    EXPECT_EQ(fieldsOf(wide), (Fields{{2, "8", "A"}, {10, "10", "1"}}));
+}
+
+TEST(FieldNames, ComeFromEachFieldsTagAndName) {
+    const std::string xml =
+        "<!DOCTYPE S [<!ENTITY G.78 \"<Sequence><Field><Tag>79</Tag><Name>AllocAccount</Name>"
+        "</Field></Sequence>\">]><S><Transaction>"
+        "<Field><Tag> 54 </Tag><Requirement>R</Requirement><Name>Side</Name></Field>"
+        "<Field><Tag>54</Tag><Name>Other</Name></Field>"
+        "<Field><Tag>11</Tag></Field><Field><Name>NoTag</Name></Field>"
+        "<Field><Tag>12</Tag></Field><Name>Stray</Name></Transaction></S>";
+    EXPECT_EQ(scanFieldNames(xml), (FieldNames{{"54", "Side"}, {"79", "AllocAccount"}}));
+}
+
+TEST(HtmlReport, DataIsTextWhateverItHolds) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+        {"a&b\"c'd", "a&amp;b&quot;c&#39;d"},
+        {"\x01\r\n", "\\x01\\r\\n"},
+        {"caf\xc3\xa9 \xf0\x9f\x98\x80", "caf&#xE9; &#x1F600;"},
+    };
+    for (const auto& [data, page] : cases) EXPECT_EQ(htmlText(data), page) << data;
+}
+
+using Cells = std::vector<std::string>;
+
+// The text of each cell of the first row of a class ("" for none) in a table of fields.
+Cells rowOf(const std::string& html, const std::string& style) {
+    std::smatch row;
+    const std::string open = style.empty() ? "<tr>" : "<tr class=\"" + style + "\">";
+    if (!std::regex_search(html, row, std::regex(open + "(<td class=\"tag\">.*)</tr>"))) return {};
+    Cells cells;
+    const std::string text = row[1];
+    const std::regex cell("<td[^>]*>(.*?)</td>");
+    for (std::sregex_iterator c(text.begin(), text.end(), cell), end; c != end; ++c)
+        cells.push_back(std::regex_replace((*c)[1].str(), std::regex("<[^>]*>"), ""));
+    return cells;
+}
+
+class HtmlReportPage : public ::testing::Test {
+  protected:
+    // Message 2 shown, its Side (54) faulty, and its end; message 3 not shown.
+    FileResult faultyFile(const std::string& schema) {
+        Location side{120, 3, 26, 2, "D", "54=<b>", false};
+        Location end{100, 3, 6, 2, "D", "", true};
+        Location third{300, 4, 6, 3, "D", "54=Z", false};
+        FileResult file{"<i>s.log",
+                        0,
+                        {{2, "<i>s.log", "Field 54 failed to match specified value", 0, side},
+                         {2, "<i>s.log", "Field 11 is missing", 0, end},
+                         {2, "<i>s.log", "Field 54 failed to match specified value", 0, third},
+                         {3, "<i>s.log", "reading stopped: gzip: <oops>", 19, third},
+                         {3, "?", "No schema specs file is found!", 19, std::nullopt}},
+                        {"messages", "|", 3, 2, 1},
+                        {}};
+        ShownMessage m;
+        m.start = {100, 3, 6, 2, "D", "8=FIX.4.4", false};
+        m.schema = schema;
+        m.fields = {{100, "8", "FIX.4.4"}, {110, "55", "<script>x</script>"}, {120, "54", "<b>"}};
+        file.shown.push_back(m);
+        return file;
+    }
+
+    std::string page(const FileResult& file) {
+        std::ostringstream out;
+        HtmlReport report(out);
+        report.add(file);
+        Summary summary;
+        summary.add(file);
+        report.finish(summary);
+        return out.str();
+    }
+};
+
+TEST_F(HtmlReportPage, MarksEachFaultyFieldWithItsFinding) {
+    const testutil::TempFile schema(
+        "<S><Field><Tag>54</Tag><Name>Side</Name></Field>"
+        "<Field><Tag>55</Tag><Name>Symbol</Name></Field></S>",
+        ".xml");
+    const std::string html = page(faultyFile(schema.path()));
+    EXPECT_EQ(rowOf(html, "faulty"), (Cells{"54", "Side", "&lt;b&gt;",
+                                            "3:26 field error: Field 54 failed to match "
+                                            "specified value"}));
+    EXPECT_EQ(rowOf(html, ""), (Cells{"8", "", "FIX.4.4", ""}));
+    EXPECT_NE(html.find("<td class=\"name\">Symbol</td>"), std::string::npos);
+    EXPECT_NE(html.find("Field 11 is missing (at the end of the message)"), std::string::npos);
+    EXPECT_NE(html.find("line 3, column 6, offset 100"), std::string::npos);
+    // The finding in message 3 is counted with it; the program's own ones are listed.
+    EXPECT_EQ(html.find("Field 54 failed to match specified value", html.find("</tr>\n</tbody>")),
+              std::string::npos);
+    EXPECT_NE(html.find("1 more message with findings not shown: the first 1 are."),
+              std::string::npos);
+    EXPECT_NE(html.find("reading stopped: gzip: &lt;oops&gt;"), std::string::npos);
+    EXPECT_NE(html.find("No schema specs file is found!"), std::string::npos);
+}
+
+TEST_F(HtmlReportPage, HoldsNoMarkupFromTheData) {
+    const std::string html = page(faultyFile(""));
+    // Every element is one the page writes itself.
+    std::set<std::string> elements;
+    const std::regex element("<(/?[a-zA-Z!][\\w-]*)");
+    for (std::sregex_iterator e(html.begin(), html.end(), element), end; e != end; ++e)
+        elements.insert((*e)[1]);
+    for (const char* data : {"script", "/script", "b", "/b", "i", "/i", "oops"})
+        EXPECT_EQ(elements.count(data), 0u) << data;
+    EXPECT_NE(html.find("&lt;i&gt;s.log"), std::string::npos);
+    EXPECT_NE(html.find("&lt;script&gt;x&lt;/script&gt;"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+"""End-to-end tests of what kxvalidate shows a person: the HTML report of each framing and
+input, and, on a terminal, colour and the progress line."""
+
+import gzip
+import html.parser
+import io
+import os
+import re
+import subprocess
+import threading
+import time
+import unittest
+
+import test_kxvalidate as base
+
+SOH = base.SOH
+SIDE = "Field 54 failed to match specified value"
+
+
+def corpus(size, faulty):
+    """Clean FIX 4.4 messages; of those that are orders, the Side of the ones counted in
+    `faulty` is set to Z and the Symbol of the first made markup. Also the numbers of the
+    messages edited."""
+    out = io.BytesIO()
+    base.gen_corpus.generate(out, size=size, seed=3)
+    messages = [b"8=" + m for m in out.getvalue()[2:].split(b"\x018=")]
+    messages = [m + b"\x01" for m in messages[:-1]] + messages[-1:]
+    orders = [i + 1 for i, m in enumerate(messages) if b"\x0135=D\x01" in m]
+    edited = [orders[k - 1] for k in faulty]
+    for number in edited:
+        m = re.sub(rb"\x0154=\d\x01", b"\x0154=Z\x01", messages[number - 1])
+        if number == edited[0]:
+            m = re.sub(rb"\x0155=\w+\x01", b"\x0155=<script>x</script>\x01", m)
+        messages[number - 1] = m
+    return messages, edited
+
+
+class Page(html.parser.HTMLParser):
+    """The messages a report shows: heading, place and rows of cells; and its notes."""
+
+    def __init__(self, text):
+        super().__init__()
+        self.messages, self.notes, self.where = [], [], []
+        self.feed(text)
+
+    def handle_starttag(self, tag, attrs):
+        self.where.append((tag, dict(attrs).get("class", "")))
+        if tag == "article":
+            self.messages.append({"heading": "", "place": "", "rows": []})
+        elif tag == "tr" and self.inside("tbody") and self.inside("article"):
+            self.messages[-1]["rows"].append([])
+        elif tag == "td" and self.inside("article"):
+            self.messages[-1]["rows"][-1].append("")
+        elif tag == "p" and dict(attrs).get("class") == "more":
+            self.notes.append("")
+
+    def handle_endtag(self, tag):
+        while self.where and self.where.pop()[0] != tag:
+            pass
+
+    def handle_data(self, data):
+        if self.inside("td") and self.inside("article"):
+            self.messages[-1]["rows"][-1][-1] += data
+        elif self.inside("h3") and self.inside("article"):
+            self.messages[-1]["heading"] += data
+        elif self.inside("p", "place") and self.inside("article"):
+            self.messages[-1]["place"] += data
+        elif self.inside("p", "more"):
+            self.notes[-1] += data
+
+    def inside(self, tag, style=None):
+        return any(t == tag and (style is None or s == style) for t, s in self.where)
+
+
+class ReportTest(base.ProgramTest):
+    def report(self, *args, stdin=None):
+        page = self.local("report.html")
+        cmd = base.RUNNER + [base.KXVALIDATE, "-q", "--report", base.program_path(page), *args]
+        done = subprocess.run(cmd, capture_output=True, input=stdin, timeout=120)
+        self.assertIn(done.returncode, (0, 1), done.stderr)
+        with open(page, encoding="ascii") as f:
+            return Page(f.read())
+
+    def test_each_faulty_message_shown_with_its_fields_named(self):
+        messages, edited = corpus(1_500_000, [1, 3])
+        data = b"".join(messages)
+        first = sum(map(len, messages[:edited[0] - 1]))  # where the first edited one begins
+        prefix = b"10:00 : "
+        lines = [prefix + m.replace(SOH.encode(), b"|") + b"\n" for m in messages[:edited[1]]]
+        self.write("s.fix", data)
+        self.write("s.fix.gz", gzip.compress(data))
+        self.write("w.fix", b"\xff\xfe" + data.decode("latin-1").encode("utf-16-le"))
+        self.write("m.log", b"".join(lines))
+        in_log = sum(map(len, lines[:edited[0] - 1])) + len(prefix)
+        cases = [  # name, arguments, standard input, place of the first edited message
+            ("stream", ["s.fix"], None, (1, first + 1, first)),
+            ("standard input", ["-"], data, (1, first + 1, first)),
+            ("gzip", ["s.fix.gz"], None, (1, first + 1, first)),
+            ("utf-16", ["-u", "w.fix"], None, (1, first + 1, 2 + 2 * first)),
+            ("messages", ["m.log"], None, (edited[0], len(prefix) + 1, in_log)),
+        ]
+        for name, args, stdin, place in cases:
+            with self.subTest(name):
+                page = self.report(*[self.program_file(a) for a in args], stdin=stdin)
+                shown = page.messages[:2]
+                self.assertEqual([m["heading"] for m in shown],
+                                 [f"Message {n}, MsgType D" for n in edited])
+                self.assertEqual(shown[0]["place"], "line %d, column %d, offset %d" % place)
+                rows = {r[0]: r for r in shown[0]["rows"]}
+                self.assertEqual(shown[0]["rows"][0][:3], ["8", "BeginString", "FIX.4.4"])
+                self.assertEqual(rows["55"][1:3], ["Symbol", "<script>x</script>"])
+                self.assertEqual(rows["54"][1:3], ["Side", "Z"])
+                self.assertIn(SIDE, rows["54"][3])
+                self.assertIn("The Checksum is incorrect", rows["10"][3])
+                self.assertEqual([r for r in shown[0]["rows"] if r[3]], [rows["54"], rows["10"]])
+
+    def program_file(self, arg):
+        return base.program_path(self.local(arg)) if arg[0] not in "-" else arg
+
+    def test_first_fifty_messages_shown_the_rest_counted(self):
+        messages, edited = corpus(40_000, range(1, 61))
+        page = self.report(self.write("many.fix", b"".join(messages)))
+        self.assertEqual([m["heading"] for m in page.messages],
+                         [f"Message {n}, MsgType D" for n in edited[:50]])
+        self.assertEqual(page.notes, ["10 more messages with findings not shown: the first 50 are."])
+
+    def test_a_report_that_cannot_be_written(self):
+        page = base.program_path(self.local("no/such/dir/r.html"))
+        done = self.run_cli("--report", page, self.write("o.fix", base.ORDER))
+        self.assertEqual(done.returncode, 2)
+        self.assertIn("kxvalidate: cannot write " + page, done.stderr)
+        self.assertEqual(done.stdout, "")
+
+
+@unittest.skipIf(base.WINDOWS, "a terminal here is no console for a Windows program")
+class TerminalTest(base.ProgramTest):
+    """The program with a terminal on standard output or standard error."""
+
+    def run_on_terminal(self, args, stdout_terminal, env=None, feed=None):
+        """Runs the program with a pseudo-terminal as standard error, and as standard output
+        when asked; feed writes its standard input. What each received."""
+        master, slave = os.openpty()
+        out = slave if stdout_terminal else subprocess.PIPE
+        with subprocess.Popen([base.KXVALIDATE, *args], stdin=subprocess.PIPE, stdout=out,
+                              stderr=slave, env=dict(os.environ, **(env or {}))) as proc:
+            os.close(slave)
+            screen = []
+            reader = threading.Thread(target=lambda: self.read_all(master, screen))
+            reader.start()
+            if feed:
+                feed(proc.stdin)
+            proc.stdin.close()
+            piped = proc.stdout.read().decode() if proc.stdout else ""
+            proc.wait(timeout=60)
+            reader.join()
+        os.close(master)
+        return b"".join(screen).decode(), piped
+
+    @staticmethod
+    def read_all(fd, into):
+        try:
+            while chunk := os.read(fd, 65536):
+                into.append(chunk)
+        except OSError:  # the terminal closed
+            pass
+
+    def test_colour_only_for_text_on_a_terminal(self):
+        faulty = self.write("f.fix", base.ORDER.replace("35=D", "35=X"))
+        kind = "\x1b[1;35mfield error:\x1b[0m"
+        for name, args, terminal, env, coloured in [
+            ("terminal", [], True, {}, True),
+            ("NO_COLOR", [], True, {"NO_COLOR": "1"}, False),
+            ("empty NO_COLOR", [], True, {"NO_COLOR": ""}, True),
+            ("json", ["--format", "json"], True, {}, False),
+            ("pipe", [], False, {}, False),
+        ]:
+            with self.subTest(name):
+                screen, piped = self.run_on_terminal(["-s", self.schema, *args, faulty], terminal,
+                                                     env)
+                self.assertEqual(kind in screen + piped, coloured, screen + piped)
+                self.assertEqual("\x1b[" in screen + piped, coloured)
+
+    def test_progress_on_standard_error_for_a_long_run(self):
+        data = b"".join(corpus(1_600_000, [])[0])
+
+        def slowly(stdin):  # about two seconds
+            for i in range(0, len(data), 1 << 16):
+                stdin.write(data[i:i + (1 << 16)])
+                stdin.flush()
+                time.sleep(0.08)
+
+        screen, piped = self.run_on_terminal(["-", "--format", "json"], False, feed=slowly)
+        lines = re.findall(r"\r(kxvalidate: [^\r]*?) *\r", screen)
+        self.assertGreater(len(lines), 1, repr(screen))
+        self.assertRegex(lines[-1], r"^kxvalidate: [\d.]+ MB, \d+ messages, [\d.]+ MB/s$")
+        self.assertRegex(screen, r"\r +\r$")  # cleared at the end
+        self.assertNotIn("MB/s", piped)
+        quiet, _ = self.run_on_terminal(["-q", "-"], False, feed=slowly)
+        self.assertNotIn("MB/s", quiet)
+
+
+if __name__ == "__main__":
+    unittest.main()
