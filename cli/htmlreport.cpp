@@ -276,7 +276,8 @@ void HtmlReport::add(const FileResult& file) {
         if (shown != byMessage.end()) {
             shown->second.push_back(&f);
         } else if (number == 0 || f.result == BATCH_NOT_PERFORMED) {
-            others += "<li>" + findingText(f) + "</li>";
+            const bool atEnd = f.where && f.where->atEnd;
+            others += "<li>" + findingText(f) + (atEnd ? " (end of file)" : "") + "</li>";
         }
     }
     if (!others.empty())
