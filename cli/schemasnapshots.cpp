@@ -19,9 +19,11 @@ class SchemaSnapshots::Snapshot : public KXByteSource {
 
     bool publish() { return KXSources::publish(name_.c_str(), this); }
     int32_t readAt(int64_t offset, void* buffer, int32_t count) override {
-        if (offset < 0 || static_cast<size_t>(offset) > bytes_.size()) return -1;
-        const size_t n = std::min(static_cast<size_t>(count), bytes_.size() - offset);
-        std::memcpy(buffer, bytes_.data() + offset, n);
+        // Compared as 64 bits: a 32-bit size_t would cut an offset past 4 GiB.
+        if (offset < 0 || count < 0 || offset > static_cast<int64_t>(bytes_.size())) return -1;
+        const auto at = static_cast<size_t>(offset);
+        const size_t n = std::min(static_cast<size_t>(count), bytes_.size() - at);
+        std::memcpy(buffer, bytes_.data() + at, n);
         return static_cast<int32_t>(n);
     }
     bool stat(KXFileStat& out) const override {
