@@ -277,7 +277,9 @@ void HtmlReport::add(const FileResult& file) {
             shown->second.push_back(&f);
         } else if (number == 0 || f.result == BATCH_NOT_PERFORMED) {
             const bool atEnd = f.where && f.where->atEnd;
-            others += "<li>" + findingText(f) + (atEnd ? " (end of file)" : "") + "</li>";
+            // A finding about another file (the schema, "?") names it.
+            const std::string about = f.file != file.source ? htmlText(f.file) + ": " : "";
+            others += "<li>" + about + findingText(f) + (atEnd ? " (end of file)" : "") + "</li>";
         }
     }
     if (!others.empty())

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "htmlreport.h"
+#include "kxutil/kxstring.h"
 #include "testutil.h"
 
 namespace {
@@ -71,14 +72,24 @@ TEST(FieldNames, ComeFromEachFieldsTagAndName) {
     EXPECT_EQ(scanFieldNames(xml), (FieldNames{{"54", "Side"}, {"79", "AllocAccount"}}));
 }
 
+// Text in the program's character set: UTF-8, or the ANSI code page on Windows.
+std::string programText(const std::u16string& text) {
+    KXString narrow;
+    narrow.Assign(text.c_str(), KX_CSET_DEFAULT);
+    return narrow.c_str();
+}
+
 TEST(HtmlReport, DataIsTextWhateverItHolds) {
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
-        {"a&b\"c'd", "a&amp;b&quot;c&#39;d"},
-        {"\x01\r\n", "\\x01\\r\\n"},
-        {"caf\xc3\xa9 \xf0\x9f\x98\x80", "caf&#xE9; &#x1F600;"},
+    std::vector<std::pair<std::u16string, std::string>> cases = {
+        {u"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
+        {u"a&b\"c'd", "a&amp;b&quot;c&#39;d"},
+        {u"\x01\r\n", "\\x01\\r\\n"},
+        {u"caf\u00e9", "caf&#xE9;"},
     };
-    for (const auto& [data, page] : cases) EXPECT_EQ(htmlText(data), page) << data;
+#if !defined(_WIN32)
+    cases.emplace_back(u"\U0001F600", "&#x1F600;");  // no ANSI code page holds it
+#endif
+    for (const auto& [data, page] : cases) EXPECT_EQ(htmlText(programText(data)), page);
 }
 
 using Cells = std::vector<std::string>;
@@ -142,15 +153,17 @@ TEST_F(HtmlReportPage, MarksEachFaultyFieldWithItsFinding) {
                                             "specified value"}));
     EXPECT_EQ(rowOf(html, ""), (Cells{"8", "", "FIX.4.4", ""}));
     EXPECT_NE(html.find("<td class=\"name\">Symbol</td>"), std::string::npos);
-    EXPECT_NE(html.find("Field 11 is missing (at the end of the message)"), std::string::npos);
-    EXPECT_NE(html.find("line 3, column 6, offset 100"), std::string::npos);
-    // The finding in message 3 is counted with it; the program's own ones are listed.
-    EXPECT_EQ(html.find("Field 54 failed to match specified value", html.find("</tr>\n</tbody>")),
-              std::string::npos);
-    EXPECT_NE(html.find("1 more message with findings not shown: the first 1 are."),
-              std::string::npos);
-    EXPECT_NE(html.find("reading stopped: gzip: &lt;oops&gt;"), std::string::npos);
-    EXPECT_NE(html.find("No schema specs file is found!"), std::string::npos);
+    const std::string text = std::regex_replace(html, std::regex("<[^>]*>"), "");
+    for (const char* shown :
+         {"Field 11 is missing (at the end of the message)", "line 3, column 6, offset 100",
+          "?: error: No schema specs file is found!", "reading stopped: gzip: &lt;oops&gt;",
+          "1 more message with findings not shown: the first 1 are."})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown;
+    // Message 3 is counted, not shown: its finding is not on the page, message 2's is.
+    const std::regex side("Field 54 failed");
+    EXPECT_EQ(
+        std::distance(std::sregex_iterator(text.begin(), text.end(), side), std::sregex_iterator()),
+        1);
 }
 
 TEST_F(HtmlReportPage, HoldsNoMarkupFromTheData) {

@@ -192,11 +192,17 @@ class TerminalTest(base.ProgramTest):
         screen, piped = self.run_on_terminal(["-", "--format", "json"], False, feed=slowly)
         lines = re.findall(r"\r(kxvalidate: [^\r]*?) *\r", screen)
         self.assertGreater(len(lines), 1, repr(screen))
-        self.assertRegex(lines[-1], r"^kxvalidate: [\d.]+ MB, \d+ messages, [\d.]+ MB/s$")
+        last = re.fullmatch(r"kxvalidate: ([\d.]+) MB, (\d+) messages, [\d.]+ MB/s", lines[-1])
+        self.assertTrue(last, lines[-1])
+        self.assertGreater(float(last[1]), 0.5)
+        self.assertGreater(int(last[2]), 1000)
         self.assertRegex(screen, r"\r +\r$")  # cleared at the end
         self.assertNotIn("MB/s", piped)
-        quiet, _ = self.run_on_terminal(["-q", "-"], False, feed=slowly)
-        self.assertNotIn("MB/s", quiet)
+        at_once = lambda stdin: stdin.write(data)  # noqa: E731
+        for name, args, feed in [("quiet", ["-q", "-"], slowly), ("quick", ["-"], at_once)]:
+            with self.subTest(name):
+                screen, _ = self.run_on_terminal(args, False, feed=feed)
+                self.assertNotIn("MB", screen)
 
 
 if __name__ == "__main__":
