@@ -131,7 +131,6 @@ int main(int argc, char** argv) {
         const auto paused = progress ? progress->pause() : std::unique_lock<std::mutex>();
         printFile(std::cout, cmd.format, r, colour);
     });
-    progress.reset();  // clears the line
     printSummary(std::cout, cmd.format, summary);
     std::cout.flush();
     if (report) {

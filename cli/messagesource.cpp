@@ -201,7 +201,7 @@ Location MessageSource<Unit>::locate(int64_t position) {
 
 template <typename Unit>
 std::basic_string<Unit> MessageSource<Unit>::text(int64_t units) {
-    if (base_.original > message_.start) return {};
+    if (!reading_ || base_.original > message_.start) return {};
     while (message_.end < 0 && limit() - message_.start < units && scanMore(false)) {
     }
     const int64_t end = std::min(limit(), message_.start + units);

@@ -37,8 +37,9 @@ class MessageSource : public KXByteSource {
     int32_t readAt(int64_t offset, void* buffer, int32_t count) override;
     // Where a byte offset of the presented message lies in the file.
     Location locate(int64_t position);
-    // The message's units as the file holds them, from its start, at most `units` of them;
-    // empty when its start is no longer held. Nothing is dropped to read them.
+    // Before skipRest(): the message's units as the file holds them, from its start, at most
+    // `units` of them; empty when its start is no longer held. Nothing is dropped to read
+    // them.
     std::basic_string<Unit> text(int64_t units);
 
   private:

@@ -30,11 +30,6 @@ std::string progressText(int64_t bytes, int64_t total, int64_t messages, double 
 Progress::Progress(std::FILE* out, int64_t total)
     : out_(out), total_(total), start_(Clock::now()), due_(start_ + kQuiet) {}
 
-Progress::~Progress() {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    clear();
-}
-
 void Progress::add(int64_t bytes, int64_t messages) {
     bytes_ += bytes;
     messages_ += messages;
@@ -56,15 +51,12 @@ void Progress::add(int64_t bytes, int64_t messages) {
 
 std::unique_lock<std::mutex> Progress::pause() {
     std::unique_lock<std::mutex> lock(mutex_);
-    clear();
+    if (shown_ > 0) {
+        std::fprintf(out_, "\r%s\r", std::string(shown_, ' ').c_str());
+        std::fflush(out_);
+        shown_ = 0;
+    }
     return lock;
-}
-
-void Progress::clear() {
-    if (shown_ == 0) return;
-    std::fprintf(out_, "\r%s\r", std::string(shown_, ' ').c_str());
-    std::fflush(out_);
-    shown_ = 0;
 }
 
 Meter::Meter(Progress* progress)

@@ -1,6 +1,7 @@
 // A line on standard error that tells a person at a terminal how far a long run has got:
 // bytes and messages done, the rate, and the time left when the run's size is known. It
-// shows once the run has taken a second, a few times a second, and is cleared at the end.
+// shows once the run has taken a second, a few times a second, and is cleared whenever the
+// program writes (pause), the last time after the last file.
 // Each file's sources report into a Meter, which tells the run every kStep bytes: the clock
 // is read no more often than that.
 #pragma once
@@ -24,7 +25,6 @@ class Progress {
     Progress(std::FILE* out, int64_t total);
     Progress(const Progress&) = delete;
     Progress& operator=(const Progress&) = delete;
-    ~Progress();
 
     // What a file's meter read since it last told; draws the line when it is due.
     void add(int64_t bytes, int64_t messages);
@@ -32,8 +32,6 @@ class Progress {
     std::unique_lock<std::mutex> pause();
 
   private:
-    void clear();
-
     std::FILE* out_;
     int64_t total_;
     Clock::time_point start_;

@@ -114,6 +114,16 @@ class ReportTest(base.ProgramTest):
                 self.assertIn("The Checksum is incorrect", rows["10"][3])
                 self.assertEqual([r for r in shown[0]["rows"] if r[3]], [rows["54"], rows["10"]])
 
+    def test_a_finding_before_its_messages_msgtype(self):
+        # In a stream, the BeginString found wrong begins the message it belongs to.
+        messages, _ = corpus(5_000, [])
+        messages[1] = messages[1].replace(b"8=FIX.4.4", b"8=FIX.9.9", 1)
+        msg_type = re.search(rb"\x0135=(\w+)", messages[1])[1].decode()
+        shown = self.report(self.write("v.fix", b"".join(messages))).messages[0]
+        self.assertEqual(shown["heading"], f"Message 2, MsgType {msg_type}")
+        self.assertEqual(shown["rows"][0][:3], ["8", "BeginString", "FIX.9.9"])
+        self.assertIn("Field 8 failed to match specified value", shown["rows"][0][3])
+
     def program_file(self, arg):
         return base.program_path(self.local(arg)) if arg[0] not in "-" else arg
 
