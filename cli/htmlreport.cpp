@@ -271,11 +271,11 @@ void HtmlReport::add(const FileResult& file) {
     for (const ShownMessage& m : file.shown) byMessage[m.start.message];
     std::string others;
     for (const Finding& f : file.findings) {
-        const int64_t number = f.where ? f.where->message : 0;
-        const auto shown = byMessage.find(number);
+        const int64_t in = f.where ? f.where->message : 0;
+        const auto shown = byMessage.find(in);
         if (shown != byMessage.end()) {
             shown->second.push_back(&f);
-        } else if (number == 0 || f.result == BATCH_NOT_PERFORMED) {
+        } else if (in == 0 || f.result == BATCH_NOT_PERFORMED) {
             const bool atEnd = f.where && f.where->atEnd;
             // A finding about another file (the schema, "?") names it.
             const std::string about = f.file != file.source ? htmlText(f.file) + ": " : "";

@@ -13,7 +13,7 @@
 #include <mutex>
 #include <string>
 
-// "120.5 MB of 200.0 MB, 1234567 messages, 850.2 MB/s, 0:01 left"; without a total, no
+// "120.5 of 200.0 MB, 1234567 messages, 850.2 MB/s, 0:01 left"; without a total, no
 // total and no time left.
 std::string progressText(int64_t bytes, int64_t total, int64_t messages, double seconds);
 
