@@ -23,7 +23,7 @@ class SchemaSnapshots::Snapshot : public KXByteSource {
         if (offset < 0 || count < 0 || offset > static_cast<int64_t>(bytes_.size())) return -1;
         const auto at = static_cast<size_t>(offset);
         const size_t n = std::min(static_cast<size_t>(count), bytes_.size() - at);
-        std::memcpy(buffer, bytes_.data() + at, n);
+        if (n > 0) std::memcpy(buffer, bytes_.data() + at, n);  // an empty file has no data()
         return static_cast<int32_t>(n);
     }
     bool stat(KXFileStat& out) const override {
