@@ -373,8 +373,8 @@ void checkMessages(Input& input, const Sample& sample, const Decision& d, FileCo
             // Read while the message is held.
             const bool kept = r != BATCH_NOT_PERFORMED && !found.empty() &&
                               keepsMessage(c, source.message().number);
-            const std::basic_string<Unit> text =
-                kept ? source.text(kShownUnits) : std::basic_string<Unit>();
+            std::basic_string<Unit> text;
+            if (kept) text = source.text(kShownUnits);
             source.skipRest();
             const MessageInfo& m = source.message();
             if (window.failed() && m.end >= window.end()) break;  // cut short by a failed read
