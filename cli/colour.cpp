@@ -1,12 +1,12 @@
 #include "colour.h"
 
-bool colourWanted(OutputFormat format, bool terminal, const char* noColor) {
+bool colourWanted(bool terminal, const char* noColor) {
 #if defined(_WIN32)
     // Older consoles print escape sequences as they are.
-    (void)format, (void)terminal, (void)noColor;
+    (void)terminal, (void)noColor;
     return false;
 #else
-    return format == OutputFormat::Text && terminal && (noColor == nullptr || *noColor == 0);
+    return terminal && (noColor == nullptr || *noColor == 0);
 #endif
 }
 

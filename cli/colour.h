@@ -3,10 +3,9 @@
 
 #include <string>
 
-#include "commandline.h"
-
-// Text on a terminal, unless NO_COLOR is set to anything but the empty string; JSON never.
-bool colourWanted(OutputFormat format, bool terminal, const char* noColor);
+// On a terminal, unless NO_COLOR is set to anything but the empty string. Only text lines
+// are coloured: JSON has no colour to give.
+bool colourWanted(bool terminal, const char* noColor);
 
 enum class Ink { Place, Error, FieldError, Note };
 

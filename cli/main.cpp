@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
         report.emplace(reportFile);
         settings.messagesShown = kMessagesShown;
     }
-    const bool colour = colourWanted(cmd.format, isTerminal(stdout), std::getenv("NO_COLOR"));
+    const bool colour = colourWanted(isTerminal(stdout), std::getenv("NO_COLOR"));
     std::optional<Progress> progress;
     if (!cmd.quiet && isTerminal(stderr)) progress.emplace(stderr, runSize(cmd.files));
     settings.progress = progress ? &*progress : nullptr;

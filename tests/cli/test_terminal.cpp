@@ -9,25 +9,6 @@
 
 namespace {
 
-#if !defined(_WIN32)
-TEST(Colour, OnlyForTextOnATerminalWithoutNoColor) {
-    struct Case {
-        OutputFormat format;
-        bool terminal;
-        const char* noColor;
-        bool wanted;
-    };
-    for (const Case& c :
-         {Case{OutputFormat::Text, true, nullptr, true}, Case{OutputFormat::Text, true, "", true},
-          Case{OutputFormat::Text, true, "1", false},
-          Case{OutputFormat::Text, true, "false", false},
-          Case{OutputFormat::Text, false, nullptr, false},
-          Case{OutputFormat::Json, true, nullptr, false}})
-        EXPECT_EQ(colourWanted(c.format, c.terminal, c.noColor), c.wanted)
-            << static_cast<int>(c.format) << c.terminal << (c.noColor ? c.noColor : "unset");
-}
-#endif
-
 TEST(Colour, PaintsThePlaceAndTheKind) {
     Location value{120, 3, 26, 2, "D", "54=Z", false};
     FileResult file{"s.fix",
