@@ -36,7 +36,8 @@ class SchemaSnapshots::Snapshot : public KXByteSource {
     bool publish() { return KXSources::publish(name_.c_str(), this); }
     int32_t readAt(int64_t offset, void* buffer, int32_t count) override {
         if (offset < 0 || static_cast<size_t>(offset) > bytes_.size()) return -1;
-        const size_t n = std::min(static_cast<size_t>(count), bytes_.size() - offset);
+        const size_t n =
+            std::min(static_cast<size_t>(count), bytes_.size() - static_cast<size_t>(offset));
         std::memcpy(buffer, bytes_.data() + offset, n);
         return static_cast<int32_t>(n);
     }

@@ -122,7 +122,7 @@ class FormsTest(base.ProgramTest):
                          (2, "?: error: No schema specs file is found!"))
 
     def test_nul_in_a_finding_is_shown_whole(self):
-        source = self.write("nul.fix", GOOD + "1\x002=x" + SOH)
+        source = self.write("zero-byte.fix", GOOD + "1\x002=x" + SOH)
         done = self.run_cli("--framing", "stream", source)
         self.assertIn("Failed to match tag=1\\x002 in schema file", done.stdout)
         _, _, findings = self.summary_and_findings("--framing", "stream", source)
