@@ -41,7 +41,10 @@ small_messages=$(cat "$work/small/messages")
 
 timed() {  # label, command...: appends "label seconds KiB" to the round log
   label=$1; shift
-  /usr/bin/time -f "$label %e %M" -a -o "$work/rounds" "$@" >/dev/null 2>&1 || true
+  start=$(date +%s%N)
+  /usr/bin/time -f "%M" -o "$work/rss" "$@" >/dev/null 2>&1 || true
+  end=$(date +%s%N)
+  echo "$label $(((end - start) / 1000))e-6 $(tail -n 1 "$work/rss")" >>"$work/rounds"
 }
 : >"$work/rounds"
 for i in $(seq "$runs"); do

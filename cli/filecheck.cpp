@@ -215,7 +215,9 @@ struct VersionChoice {
         schema = schemaFor(settings, m, why);
         key = schema ? *schema
                      : "\n" + printable(m.beginString.units,
-                                        static_cast<size_t>(m.beginString.length));
+                                        static_cast<size_t>(m.beginString.length)) +
+                           "\n" +
+                           printable(m.applVerId.units, static_cast<size_t>(m.applVerId.length));
     }
 };
 

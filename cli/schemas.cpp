@@ -15,10 +15,11 @@ constexpr Version kBeginStrings[] = {
     {u"FIX.4.0", "FIX40.xml"}, {u"FIX.4.1", "FIX41.xml"}, {u"FIX.4.2", "FIX42.xml"},
     {u"FIX.4.3", "FIX43.xml"}, {u"FIX.4.4", "FIX44.xml"},
 };
-// ApplVerID (1128) of a FIXT.1.1 message.
+// ApplVerID (1128) of a FIXT.1.1 message: the versions bundled over FIXT.1.1. FIX 4.0 to 4.4
+// (2 to 6) are bundled with their own session layer only, whose BeginString a FIXT.1.1
+// message cannot have.
 constexpr Version kApplVerIds[] = {
-    {u"2", "FIX40.xml"}, {u"3", "FIX41.xml"}, {u"4", "FIX42.xml"},    {u"5", "FIX43.xml"},
-    {u"6", "FIX44.xml"}, {u"7", "FIX50.xml"}, {u"8", "FIX50SP1.xml"}, {u"9", "FIX50SP2.xml"},
+    {u"7", "FIX50.xml"}, {u"8", "FIX50SP1.xml"}, {u"9", "FIX50SP2.xml"},
 };
 constexpr const char* kTransportDefault = "FIX50SP2.xml";
 
@@ -34,8 +35,14 @@ std::string bundledSchema(std::u16string_view beginString, std::u16string_view a
                           const std::string& dir, std::string& why) {
     const char* file = lookUp(std::begin(kBeginStrings), std::end(kBeginStrings), beginString);
     if (beginString == u"FIXT.1.1") {
+        if (applVerId.empty()) return dir + kTransportDefault;
         file = lookUp(std::begin(kApplVerIds), std::end(kApplVerIds), applVerId);
-        if (file == nullptr) file = kTransportDefault;
+        if (file != nullptr) return dir + file;
+        why = "no bundled schema for FIXT.1.1 with ApplVerID \"" +
+              printable(applVerId.data(), applVerId.size()) +
+              "\": the bundled ones over FIXT.1.1 are FIX 5.0 (7), 5.0 SP1 (8) and 5.0 SP2 (9); "
+              "give a schema with -s";
+        return {};
     }
     if (file != nullptr) return dir + file;
     why = "no bundled schema for BeginString \"" +

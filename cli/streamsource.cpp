@@ -3,12 +3,32 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 template <size_t N>
 int64_t occurrences(const unsigned char* bytes, size_t count, const unsigned char* pattern) {
     int64_t n = 0;
-    for (size_t i = 0; i + N <= count; ++i) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Every byte of a stream passes here: 16 places at a time, each compared with the
+    // pattern's bytes in turn.
+    __m128i wanted[N];
+    for (size_t k = 0; k < N; ++k) wanted[k] = _mm_set1_epi8(static_cast<char>(pattern[k]));
+    for (; i + 16 + N - 1 <= count; i += 16) {
+        __m128i hits = _mm_set1_epi8(-1);
+        for (size_t k = 0; k < N; ++k) {
+            const auto* at = reinterpret_cast<const __m128i*>(bytes + i + k);
+            hits = _mm_and_si128(hits, _mm_cmpeq_epi8(_mm_loadu_si128(at), wanted[k]));
+        }
+        // Hits are a message apart: counted one by one, without a popcount instruction.
+        for (auto m = static_cast<unsigned>(_mm_movemask_epi8(hits)); m != 0; m &= m - 1) ++n;
+    }
+#endif
+    for (; i + N <= count; ++i) {
         bool match = true;
         for (size_t k = 0; k < N; ++k) match &= bytes[i + k] == pattern[k];
         n += match ? 1 : 0;

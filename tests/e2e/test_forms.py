@@ -102,23 +102,27 @@ class FormsTest(base.ProgramTest):
         def heartbeat(begin):
             return message(("35", "0"), ("49", "A"), ("56", "B"), ("34", "1"),
                            ("52", "20261207-10:00:00"), begin=begin)
-        # FIXT.1.1 without an ApplVerID takes FIX 5.0 SP2.
+        # FIXT.1.1 without an ApplVerID takes FIX 5.0 SP2; with one, its version over
+        # FIXT.1.1, of which FIX 4.4 (6) is none.
+        fixt44 = message(("35", "0"), ("49", "A"), ("56", "B"), ("34", "1"),
+                         ("52", "20261207-10:00:00"), ("1128", "6"), begin="FIXT.1.1")
         data = lines(heartbeat("FIX.4.2"), heartbeat("FIX.4.4"), heartbeat("FIXT.1.1"),
-                     heartbeat("FIX.4.9"), heartbeat("FIX.4.9"))
+                     heartbeat("FIX.4.9"), heartbeat("FIX.4.9"), fixt44)
         status, files, findings = self.summary_and_findings(self.write("mixed.log", data),
                                                             schema=False)
         self.assertEqual(status, 2)
         self.assertEqual(files[0]["messages"], 3)
-        self.assertEqual(len(findings), 1, findings)  # said once for the version
+        self.assertEqual(len(findings), 2, findings)  # said once for each version
         self.assertRegex(findings[0]["message"], "BeginString \"FIX.4.9\".*FIX.4.0.*-s")
         self.assertEqual((findings[0]["line"], findings[0]["message_number"]), (4, 4))
+        self.assertRegex(findings[1]["message"], "ApplVerID \"6\".*5.0 SP2.*-s")
         # An empty -s reaches the validator as an empty schema.
         done = self.run_cli("-s", "", self.write("o.fix", GOOD), schema=False)
         self.assertEqual((done.returncode, done.stdout.splitlines()[0]),
                          (2, "?: error: No schema specs file is found!"))
 
     def test_nul_in_a_finding_is_shown_whole(self):
-        source = self.write("nul.fix", GOOD + "1\x002=x" + SOH)
+        source = self.write("zero-byte.fix", GOOD + "1\x002=x" + SOH)
         done = self.run_cli("--framing", "stream", source)
         self.assertIn("Failed to match tag=1\\x002 in schema file", done.stdout)
         _, _, findings = self.summary_and_findings("--framing", "stream", source)
