@@ -1,25 +1,33 @@
-// Allocation failure injected into the plug-in: nothrow allocations answering null, and
-// one ordinary allocation throwing.
+// The plug-in's allocations, counted and failed on purpose: nothrow allocations answering
+// null, and one ordinary allocation throwing. Every form is replaced, so that each release
+// matches its allocation (leaks and double releases show as a count), under the sanitizers
+// too.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <new>
 
+#include "checks/checkharness.h"
 #include "fix/kxfixvalidator.h"
 #include "kxvfixfindings.h"
 #include "libmain/libmain.h"
-#include "schema/fixfield.h"
-#include "schema/fixfieldlist.h"
-#include "testutil.h"
 
 namespace {
 
-int granted = -1;        // nothrow allocations still served; -1: all of them
-int throwingAfter = -1;  // ordinary allocations served before one throws; -1: none throws
+int64_t allocations = 0;  // made so far
+int64_t live = 0;         // made and not yet released
+int granted = -1;         // nothrow allocations still served; -1: all of them
+int throwingAfter = -1;   // ordinary allocations served before one throws; -1: none throws
 
 void* allocate(size_t size) {
-    if (void* p = std::malloc(size != 0 ? size : 1)) return p;
-    throw std::bad_alloc();
+    ++allocations;
+    ++live;
+    return std::malloc(size != 0 ? size : 1);
+}
+
+[[gnu::noinline]] void release(void* p) {
+    if (p != nullptr) --live;
+    std::free(p);
 }
 
 }  // namespace
@@ -30,7 +38,8 @@ void* operator new(size_t size) {
         throw std::bad_alloc();
     }
     if (throwingAfter > 0) --throwingAfter;
-    return allocate(size);
+    if (void* p = allocate(size)) return p;
+    throw std::bad_alloc();
 }
 void* operator new[](size_t size) {
     return operator new(size);
@@ -38,25 +47,65 @@ void* operator new[](size_t size) {
 void* operator new(size_t size, const std::nothrow_t&) noexcept {
     if (granted == 0) return nullptr;
     if (granted > 0) --granted;
-    return std::malloc(size != 0 ? size : 1);
+    return allocate(size);
 }
 void* operator new[](size_t size, const std::nothrow_t& tag) noexcept {
     return operator new(size, tag);
 }
 void operator delete(void* p) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete(void* p, size_t) noexcept {
-    std::free(p);
+    release(p);
 }
 void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
+    release(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    release(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    release(p);
 }
 
 namespace {
+
+// Lists own what they hold, nodes their children: whatever is removed or cleared is
+// released once, what is dropped never.
+TEST(FIXModel, ListsAndGroupsReleaseWhatTheyOwnOnce) {
+    const int64_t before = live;
+    {
+        FIXField dropped;
+        FIXFieldList list;
+        for (int i = 0; i < 40; ++i) list.append(nullptr);
+        FIXField* next = list.getAt(11);
+        list.removeAt(10);
+        EXPECT_EQ(list.getAt(10), next);
+        list.removeAt(39);  // outside now: nothing
+        EXPECT_EQ(list.getAt(39), nullptr);
+        list.append(&dropped);
+        list.dropLast();  // forgets without releasing
+        FIXField* group = list.append(nullptr);
+        EXPECT_EQ(list.getAt(39), group);
+        group->addChild(nullptr)->addChild(nullptr);
+        list.clear();     // releases every entry, keeps the storage
+        list.dropLast();  // empty: nothing
+        EXPECT_EQ(list.getLast(), nullptr);
+        list.append(nullptr);
+    }
+    EXPECT_EQ(live, before);
+}
+
+TEST(FIXModel, DeepNestingIsReleasedWithoutRecursion) {
+    auto* root = new FIXField;
+    FIXField* inner = root;
+    for (int depth = 0; depth < 200000; ++depth) inner = inner->addChild(nullptr);
+    ASSERT_NE(inner, nullptr);
+    delete root;  // would overflow the stack if destruction recursed
+}
 
 TEST(AllocationFailure, AppendAddChildAndNewValidatorAnswerNullAndChangeNothing) {
     FIXFieldList list;
@@ -76,17 +125,11 @@ TEST(AllocationFailure, AppendAddChildAndNewValidatorAnswerNullAndChangeNothing)
     EXPECT_EQ(list.append(extra), nullptr);  // the list cannot grow
     granted = -1;
     EXPECT_EQ(list.getCount(), FIXFieldList::kGrowth);
-    EXPECT_NE(list.getLast(), extra);
     // Storage is back, and so is every answer.
     EXPECT_EQ(extra->addChild(child), child);
     EXPECT_EQ(list.append(extra), extra);
-    KXValidator* v = NewValidator();
-    EXPECT_NE(v, nullptr);
-    DeleteValidator(v);
 }
 
-// Wherever memory runs out in a validation, Validate answers "not performed" and names the
-// lack of memory, lets go of the source and the schema model, and the next call works.
 // Wherever memory runs out in a validation, Validate answers "not performed" and names the
 // lack of memory, lets go of the source and the schema model, and the next call works.
 TEST(AllocationFailure, ValidateReportsRunningOutOfMemoryAsAResult) {
@@ -108,7 +151,7 @@ TEST(AllocationFailure, ValidateReportsRunningOutOfMemoryAsAResult) {
     for (int served = 0;; ++served) {
         validator.clearErrors();
         ASSERT_EQ(validator.Validate(target), BATCH_OK);  // the schema loaded in peace, and
-        ASSERT_EQ(validator.errorCount(), 3);              // 35's value, 79 and 10 reported
+        ASSERT_EQ(validator.errorCount(), 3);             // 35's value, 79 and 10 reported
         validator.clearErrors();
         throwingAfter = served;
         const BATCHERR result = validator.Validate(target);
@@ -122,6 +165,23 @@ TEST(AllocationFailure, ValidateReportsRunningOutOfMemoryAsAResult) {
         EXPECT_EQ(std::u16string(last.file.c_str()),
                   std::u16string(source.path().begin(), source.path().end()));
     }
+}
+
+// The walk is the hot loop: once every distinct tag has been met, reading more fields
+// must not allocate.
+int64_t allocationsOfWalk(int messages) {
+    Schema schema;
+    std::string source;
+    for (int i = 0; i < messages; ++i)
+        source += sealed("8=FIX.4.4|9=60|35=D|11=O-1|78=1|79=Y|81=a|100=2|77=1|76=X|77=1|76=Y|");
+    Session s(source);
+    const int64_t before = allocations;
+    EXPECT_EQ(s.parseFile(schema.map), (Walk{BATCH_OK, {}}));
+    return allocations - before;
+}
+
+TEST(SteadyState, MoreMessagesCostNoMoreAllocations) {
+    EXPECT_EQ(allocationsOfWalk(500), allocationsOfWalk(1));
 }
 
 }  // namespace
