@@ -87,11 +87,9 @@ TEST_F(PluginTest, OptionsRoundTripInTableOrderAndValidatorsAreIndependent) {
     const KXOptionDef* const* defs = v->GetOptionDefs();
     EXPECT_EQ(std::u16string(defs[0]->alternateName().c_str()), u"SchemaFile");
     EXPECT_EQ(std::u16string(defs[1]->name().c_str()), u"Unicode");
-    EXPECT_STREQ(defs[1]->defaultValue().c_str(), "False");
     EXPECT_EQ(defs[2], nullptr);
-    EXPECT_EQ(get(*v, u"Unicode"), u"False");
-    EXPECT_EQ(v->SetOption(u"schemafile", u"/schemas/FIX44.xml"), BATCH_OK);
-    EXPECT_EQ(get(*v, u"SchemaFile"), u"/schemas/FIX44.xml");
+    EXPECT_EQ(v->SetOption(u"schemafile", u"/schemas/\u00E9.xml"), BATCH_OK);
+    EXPECT_EQ(get(*v, u"SchemaFile"), u"/schemas/\u00E9.xml");
     EXPECT_EQ(v->SetOption(u"Unicode", u"True"), BATCH_OK);
     EXPECT_EQ(get(*other, u"schemafile"), u"");
     EXPECT_EQ(get(*other, u"Unicode"), u"False");
@@ -101,24 +99,28 @@ TEST_F(PluginTest, OptionsRoundTripInTableOrderAndValidatorsAreIndependent) {
         EXPECT_EQ(v->SetOption(u"Unicode", text), BATCH_OK);
         EXPECT_EQ(get(*v, u"Unicode"), i++ % 2 == 0 ? u"False" : u"True");
     }
-    KXWString value;
-    EXPECT_EQ(v->SetOption(u"unicode", u"True"), BATCH_UNKNOWN_OPTION);  // names are exact
-    EXPECT_EQ(v->GetOption(u"Schema", value), BATCH_UNKNOWN_OPTION);
+    for (const char16_t* name : {u"unicode", static_cast<const char16_t*>(nullptr)})
+        EXPECT_EQ(v->SetOption(name, u"True"), BATCH_UNKNOWN_OPTION);  // names are exact
+    // Lines of NAME=VALUE set what they name, the others are skipped; then the defaults.
+    KXString lines("not an option\nschemafile=/x.xml\nnone=1\nSchemaFile=/y.xml\r\nUnicode=True");
+    v->LoadOptions(lines);
+    EXPECT_EQ(get(*v, u"SchemaFile") + get(*v, u"Unicode"), u"/y.xmlTrue");
+    v->LoadDynamicOptions();
+    EXPECT_EQ(get(*v, u"SchemaFile") + get(*v, u"Unicode"), u"False");
     deleteValidator_(v);
 }
 
 // Hosts that link to the library find its classes with their members.
 TEST_F(PluginTest, ExportsItsClassesWithTheirMembers) {
-    for (const char* name : {
-             "_ZN10KXXmlQNameC1Ev", "_ZN10KXXmlQNameC1ERK9KXWStringS2_",
-             "_ZN10KXXmlQNameC1ERKS_", "_ZN10KXXmlQNameaSERKS_", "_ZNK10KXXmlQName9localPartEv",
-             "_ZNK10KXXmlQName12namespaceURIEv", "_ZNK10KXXmlQName6isNullEv",
-             "_ZN9kxcomplexC1Ev", "_ZN9kxcomplexC1Edd", "_ZN9kxcomplexaSERKS_",
-             "_ZN14KXFIXValidatorC1Ev", "_ZN14KXFIXValidatorC1ERKS_",
-             "_ZN14KXFIXValidator8ValidateERK12KXConnTarget", "_ZN14KXFIXValidator10SchemaFileEPKDs",
-             "_ZNK14KXFIXValidator10SchemaFileEv", "_ZN14KXFIXValidator7UnicodeEb",
-             "_ZN14KXFIXValidator6isLikeERK9KXWStringS2_",
-             "_ZN14KXFIXValidator15checkValidFieldERK9KXWStringS2_"})
+    for (const char* name :
+         {"_ZN10KXXmlQNameC1Ev", "_ZN10KXXmlQNameC1ERK9KXWStringS2_", "_ZN10KXXmlQNameC1ERKS_",
+          "_ZN10KXXmlQNameaSERKS_", "_ZNK10KXXmlQName9localPartEv",
+          "_ZNK10KXXmlQName12namespaceURIEv", "_ZNK10KXXmlQName6isNullEv", "_ZN9kxcomplexC1Ev",
+          "_ZN9kxcomplexC1Edd", "_ZN9kxcomplexaSERKS_", "_ZN14KXFIXValidatorC1Ev",
+          "_ZN14KXFIXValidatorC1ERKS_", "_ZN14KXFIXValidator8ValidateERK12KXConnTarget",
+          "_ZN14KXFIXValidator10SchemaFileEPKDs", "_ZNK14KXFIXValidator10SchemaFileEv",
+          "_ZN14KXFIXValidator7UnicodeEb", "_ZN14KXFIXValidator6isLikeERK9KXWStringS2_",
+          "_ZN14KXFIXValidator15checkValidFieldERK9KXWStringS2_"})
         EXPECT_NE(findSymbol(handle_, name), nullptr) << name;
 }
 

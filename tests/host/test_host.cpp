@@ -1,0 +1,291 @@
+// The host libraries: strings and their conversions, the log, the file proxy and the
+// sources a host publishes, and the validator base class's options and errors.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "kxapi/kxvalidator.h"
+#include "kxutil/kxfileproxy.h"
+#include "kxutil/kxglob.h"
+#include "kxutil/kxstring.h"
+#include "kxutil/kxwstring.h"
+#include "testutil.h"
+
+namespace {
+
+using testutil::TempFile;
+
+std::u16string str(const KXWString& s) {  // by length: a stray zero must not hide the rest
+    return {s.c_str(), static_cast<size_t>(s.length())};
+}
+
+TEST(KXWString, SearchGrowAndCompareExactly) {
+    KXWString s(u"G.453");
+    EXPECT_EQ(s.find(u'.'), 1);
+    EXPECT_EQ(s.find(u'4', 3), -1);
+    for (int i = 0; i < 5; ++i) s += s.c_str();        // its own text, moved by growth
+    EXPECT_EQ(str(s.substr(150, 99)), u"G.453G.453");  // 160 long: the count is clamped
+    const char16_t* storage = s.c_str();
+    s.clear();  // keeps the storage, so a reused working string stops allocating
+    s += u'x';
+    EXPECT_EQ(s.c_str(), storage);
+    KXWString copy(s);
+    copy += u'y';
+    EXPECT_EQ(str(s) + str(copy), u"xxy");
+    EXPECT_TRUE(KXWString(u"35") == KXWString(u"35") && !(KXWString(u"35") == KXWString(u"350")));
+}
+
+#if !defined(_WIN32)
+TEST(KXWString, ConvertsUtf8BothWaysAndReplacesWhatCannotConvert) {
+    // One to four bytes a character, there and back.
+    const char* utf8 = "path/caf\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
+    KXWString w;
+    EXPECT_TRUE(w.Assign(utf8, KX_CSET_DEFAULT, -1));
+    EXPECT_EQ(str(w), u"path/caf\u00E9\u20AC\U0001F600");
+    KXString back;
+    EXPECT_TRUE(back.Assign(w.c_str(), KX_CSET_DEFAULT, -1));
+    EXPECT_STREQ(back.c_str(), utf8);
+    // A bad lead byte, an overlong form and a cut sequence: one U+FFFD each.
+    EXPECT_FALSE(w.Assign("\xFF-\xC0\xAF-\xE2\x82", KX_CSET_DEFAULT, -1));
+    EXPECT_EQ(str(w), u"\uFFFD-\uFFFD-\uFFFD");
+    EXPECT_FALSE(back.Assign(u"\xD800x", KX_CSET_DEFAULT));  // lone surrogate
+    EXPECT_STREQ(back.c_str(), "\xEF\xBF\xBDx");
+    EXPECT_FALSE(back.Assign(u"\u20AC", KX_CSET_BYTE));
+    EXPECT_STREQ(back.c_str(), "?");
+}
+#else
+// Character set 0 is the ANSI code page there; the cases are those of code page 1252.
+TEST(KXWString, ConvertsTheAnsiCodePageBothWaysWithoutBestFit) {
+    if (GetACP() != 1252) GTEST_SKIP() << "the ANSI code page is " << GetACP() << ", not 1252";
+    const std::pair<const char*, std::u16string> cases[] = {
+        {"C:\\data\\caf\xE9\x80", u"C:\\data\\caf\u00E9\u20AC"},  // \x80: not Latin-1
+        {"", u""},
+    };
+    for (const auto& [ansi, utf16] : cases) {
+        KXWString w;
+        EXPECT_TRUE(w.Assign(ansi, KX_CSET_DEFAULT, -1)) << ansi;
+        EXPECT_EQ(str(w), utf16) << ansi;
+        KXString back;
+        EXPECT_TRUE(back.Assign(w.c_str(), KX_CSET_DEFAULT, -1));
+        EXPECT_STREQ(back.c_str(), ansi);
+    }
+    // A best fit would turn some of these into other, existing names ("A", "a").
+    KXString narrow;
+    EXPECT_FALSE(narrow.Assign(u"\u0100\uFF41\xD800\U0001F600", KX_CSET_DEFAULT));
+    EXPECT_EQ(std::string(narrow.c_str()).find_first_not_of('?'), std::string::npos)
+        << narrow.c_str();
+}
+#endif
+
+TEST(KXGlob, LogMessageFormatsIntegersAndUtf16TextsToTheSink) {
+    std::vector<std::string> lines;
+    KXGlob::SetLogSink(
+        [](int32_t level, BATCHERR code, const char* line, void* context) {
+            static_cast<std::vector<std::string>*>(context)->push_back(
+                std::to_string(level) + "/" + std::to_string(code) + " " + line);
+        },
+        &lines);
+    KXGlob::LogMessage(8, BATCH_CHECK_FAILED, lgettext("At line %d, column %d of file %s: %s"),
+                       int32_t{3}, int32_t{-1}, u"/s\u00E9.xml", u"bad %d");
+    KXGlob::LogMessage(2, BATCH_OK, "100%% %s %q", nullptr);
+    KXGlob::SetLogSink(nullptr, nullptr);
+    // Texts are logged in character set 0, as paths are written.
+#if defined(_WIN32)
+    KXString path;
+    path.Assign(u"/s\u00E9.xml", KX_CSET_DEFAULT);
+#else
+    const KXString path("/s\xC3\xA9.xml");
+#endif
+    EXPECT_EQ(lines, (std::vector<std::string>{std::string("8/4 At line 3, column -1 of file ") +
+                                                   path.c_str() + ": bad %d",
+                                               "2/0 100% (null) q"}));
+}
+
+TEST(KXGlob, TruthValuesAreExactlyTheTrueWords) {
+    const char* words = "True.False.true.false";
+    for (const char* text : {"True", "true"}) EXPECT_TRUE(KXGlob::StrToBool(text, words));
+    for (const char* text : {"False", "false", "TRUE", "1", "", "True.", "Tru"})
+        EXPECT_FALSE(KXGlob::StrToBool(text, words)) << text;
+    EXPECT_FALSE(KXGlob::StrToBool(nullptr, words));
+}
+
+std::u16string readAll(KXFileProxy& proxy) {
+    std::u16string out;
+    for (char16_t c = proxy.wgetch(); c != KXFileProxy::kEndOfData; c = proxy.wgetch()) out += c;
+    return out;
+}
+
+TEST(KXFileProxy, DecodesEachCharacterSetAcrossBufferRefills) {
+    const struct {
+        std::string bytes;
+        KX_CSET cset;
+        bool msbFirst;
+        std::u16string expected;
+    } cases[] = {
+        {std::string("\0008\0=\x20\xAC", 6), KX_CSET_UTF16, true, u"8=\u20AC"},
+        {std::string("8\0=\0\xAC\x20", 6), KX_CSET_UTF16, false, u"8=\u20AC"},
+        {std::string("A\0B", 3), KX_CSET_UTF16, false, u"A"},  // a lone last byte ends the data
+        {"0123456789\xE9", KX_CSET_BYTE, false, u"0123456789\u00E9"},
+    };
+    KXFileProxy proxy;  // reused: opening resets the byte order to LSB and the unit size
+    for (const auto& c : cases) {
+        TempFile file(c.bytes);
+        ASSERT_EQ(proxy.openfile(file.c_str(), "rbu", c.cset), 0);
+        proxy.setBufferSize(3);  // units split by the end of the buffer
+        if (c.msbFirst) proxy.setMSBFirst(true);
+        EXPECT_EQ(readAll(proxy), c.expected) << c.bytes.size();
+    }
+}
+
+TEST(KXFileProxy, SeeksInsideOrOutsideTheBufferCopiesKeepTheFileAndBadOpensAreRefused) {
+    const std::string text = "0123456789abcdefghij";
+    TempFile file(text);
+    KXFileProxy proxy;
+    ASSERT_EQ(proxy.openfile(file.c_str(), "rb", KX_CSET_BYTE), 0);
+    proxy.setBufferSize(4);
+    EXPECT_EQ(proxy.wgetch(), u'0');
+    EXPECT_EQ(proxy.wgetch(), u'1');
+    {
+        KXFileProxy copy(proxy);
+        EXPECT_EQ(copy.wgetch(), u'2');
+        KXFileProxy assigned;
+        assigned = copy;
+        assigned = assigned;
+        EXPECT_EQ(readAll(assigned), u"3456789abcdefghij");
+        copy.close(false);
+    }
+    EXPECT_EQ(proxy.wgetch(), u'2');
+    // Past 4 GiB: a position cut to 32 bits would read "1" again.
+    const int64_t beyond32Bits = (int64_t{1} << 32) + 1;
+    for (const int64_t position : {int64_t{15}, int64_t{3}, int64_t{4}, int64_t{19}, int64_t{0},
+                                   int64_t{20}, beyond32Bits, int64_t{8}}) {
+        ASSERT_EQ(proxy.seek(position, 0), 0);
+        EXPECT_EQ(proxy.tell(), position);
+        EXPECT_EQ(proxy.getch(), position < 20 ? text[position] : -1);
+    }
+    EXPECT_EQ(proxy.seek(-1, 0), -1);
+    EXPECT_EQ(proxy.seek(0, 1), -1);
+    // Emptying the file proves that a seek inside the buffer reads from the buffer.
+    ASSERT_EQ(truncate(file.c_str(), 0), 0);
+    ASSERT_EQ(proxy.seek(8, 0), 0);
+    EXPECT_EQ(proxy.wgetch(), u'8');
+    EXPECT_EQ(proxy.openfile("/nonexistent/kxvfix/file", "rb", KX_CSET_BYTE), -1);
+    EXPECT_EQ(proxy.openfile(testutil::temporaryDirectory().c_str(), "rb", KX_CSET_BYTE), -1);
+    EXPECT_EQ(proxy.openfile(file.c_str(), "wb", KX_CSET_BYTE), -1);
+    EXPECT_EQ(proxy.openfile(file.c_str(), "rb", KX_CSET_DEFAULT), -1);
+    EXPECT_EQ(proxy.wgetch(), KXFileProxy::kEndOfData);
+    EXPECT_EQ(proxy.close(false), -1);  // a refused open leaves nothing open
+}
+
+// An option without callbacks or alternate name, as a plug-in may declare one. Options
+// with callbacks are exercised through the plug-in's own.
+struct MuteValidator : KXValidator {
+    int OptionDefCount() const override { return 1; }
+    const KXOptionDef* const* GetOptionDefs() const override {
+        static const KXOptionDef mute(u"Mute", u"", u"", 0, "", u"", nullptr, nullptr, nullptr,
+                                      nullptr, nullptr, 0, nullptr, nullptr, 65535, 1);
+        static const KXOptionDef* const defs[] = {&mute, nullptr};
+        return defs;
+    }
+};
+
+TEST(KXValidator, OptionsWithoutCallbacksOrNameAreUnknown) {
+    MuteValidator v;
+    KXWString value;
+    EXPECT_EQ(v.SetOption(u"Mute", u"1"), BATCH_UNKNOWN_OPTION);
+    EXPECT_EQ(v.GetOption(u"Mute", value), BATCH_UNKNOWN_OPTION);
+    EXPECT_EQ(v.FindOptionDef(u""), nullptr);  // though Mute has no alternate name
+    EXPECT_EQ(KXValidator().SetOption(u"Mute", u"1"), BATCH_UNKNOWN_OPTION);
+}
+
+// Bytes from memory, a few at a time, as a pipe delivers them.
+class TrickleSource : public KXByteSource {
+  public:
+    explicit TrickleSource(std::string bytes) : bytes_(std::move(bytes)) {}
+    int32_t readAt(int64_t offset, void* buffer, int32_t count) override {
+        if (offset > static_cast<int64_t>(bytes_.size())) return -1;
+        const auto n = std::min<size_t>({3, static_cast<size_t>(count), bytes_.size() - offset});
+        std::memcpy(buffer, bytes_.data() + offset, n);
+        return static_cast<int32_t>(n);
+    }
+
+  private:
+    std::string bytes_;
+};
+
+// Errors are kept in order until cleared, each with where the reader of its file stood
+// when that file is a published source.
+TEST(KXValidator, ErrorsRecordWhereThePublishedSourcesReaderStands) {
+    const std::u16string name = u"published:one";
+    TrickleSource source(testutil::utf16("8=FIX|9=5", true));
+    ASSERT_TRUE(KXSources::publish(name.c_str(), &source));
+    KXFileProxy proxy;
+    ASSERT_EQ(proxy.openfile(name.c_str(), "rbu", KX_CSET_UTF16), 0);
+    proxy.setMSBFirst(true);
+    // The window keeps what it had and grows, decoded, until the data ends.
+    while (proxy.fill()) {
+    }
+    EXPECT_EQ(proxy.window<char16_t>(), u"8=FIX|9=5");
+    proxy.consume(6);
+    KXValidator validator;
+    validator.addError(KXVAL_OTHER_ERROR, KXWString(u"first"), KXWString(name.c_str()), -1, -1);
+    validator.addError(KXVAL_FIELD_ERROR, KXWString(u"second"), KXWString(u"?"), 3, 4);
+    const KXValidator copy(validator);
+    validator.clearErrors();
+    EXPECT_EQ(validator.errorCount(), 0);
+    using Error = std::tuple<KXVALERROR, std::u16string, std::u16string, int32_t, int32_t, int64_t>;
+    std::vector<Error> kept;
+    for (int32_t i = 0; i < copy.errorCount(); ++i) {
+        const KXValError& e = copy.errorAt(i);
+        kept.emplace_back(e.kind, e.message.c_str(), e.file.c_str(), e.line, e.column, e.position);
+    }
+    EXPECT_EQ(kept, (std::vector<Error>{{KXVAL_OTHER_ERROR, u"first", name, -1, -1, 12},
+                                        {KXVAL_FIELD_ERROR, u"second", u"?", 3, 4, -1}}));
+    proxy.close(false);
+    EXPECT_EQ(KXSources::readerPosition(name.c_str()), -1);
+    KXSources::withdraw(name.c_str());
+    EXPECT_EQ(proxy.openfile(name.c_str(), "rb", KX_CSET_BYTE), -1);  // a file again: none
+}
+
+#if defined(_WIN32)
+TEST(KXFileProxy, OpensWindowsPathsInEitherSpellingAndWideNamesWithoutLoss) {
+    TempFile file("8=FIX");
+    std::string forward = file.path();
+    std::replace(forward.begin(), forward.end(), '\\', '/');
+    std::string lowerDrive = file.path();
+    lowerDrive[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(lowerDrive[0])));
+    ASSERT_EQ(file.path().substr(1, 2), ":\\");
+    KXFileProxy proxy;
+    for (const std::string& path : {file.path(), forward, lowerDrive}) {
+        ASSERT_EQ(proxy.openfile(path.c_str(), "rb", KX_CSET_BYTE), 0) << path;
+        EXPECT_EQ(readAll(proxy), u"8=FIX") << path;
+    }
+    // Beyond the ANSI code page: the UTF-16 name reaches the system unconverted.
+    KXWString wide;
+    wide.Assign(testutil::temporaryDirectory().c_str(), KX_CSET_DEFAULT);
+    wide += u"kxvfix-\u03C9\u4E2D.dat";
+    const auto* name = reinterpret_cast<const wchar_t*>(wide.c_str());
+    FILE* out = _wfopen(name, L"wb");
+    ASSERT_NE(out, nullptr);
+    std::fputs("8=", out);
+    std::fclose(out);
+    EXPECT_EQ(proxy.openfile(wide.c_str(), "rb", KX_CSET_BYTE), 0);
+    EXPECT_EQ(readAll(proxy), u"8=");
+    proxy.close(false);
+    _wremove(name);
+}
+#endif
+
+}  // namespace
