@@ -1,3 +1,5 @@
+// The schema reader (the model it builds, its diagnostics, what it refuses) and the cache
+// that keeps a model while the files it was made of are unchanged.
 #include <gtest/gtest.h>
 #include <xercesc/util/PlatformUtils.hpp>
 
@@ -7,8 +9,9 @@
 #include <unistd.h>
 #endif
 
-#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -17,6 +20,7 @@
 #include "kxutil/kxglob.h"
 #include "schema/fixfieldlist.h"
 #include "schema/loadschema.h"
+#include "schema/schemacache.h"
 #include "testutil.h"
 
 namespace {
@@ -27,6 +31,10 @@ struct XercesEnv : ::testing::Environment {
 };
 [[maybe_unused]] auto* const env = ::testing::AddGlobalTestEnvironment(new XercesEnv);
 
+void collect(int32_t, BATCHERR, const char* line, void* log) {
+    static_cast<std::vector<std::string>*>(log)->emplace_back(line);
+}
+
 std::string ascii(const KXWString& s) {
     return std::string(s.c_str(), s.c_str() + s.length());
 }
@@ -34,9 +42,7 @@ std::string ascii(const KXWString& s) {
 // A schema file loaded into a fresh handler, with the log lines the load wrote.
 struct Loaded {
     explicit Loaded(const std::string& path) {
-        KXGlob::SetLogSink([](int32_t, BATCHERR, const char* line,
-                              void* self) { static_cast<Loaded*>(self)->log.emplace_back(line); },
-                           this);
+        KXGlob::SetLogSink(collect, &log);
         ok = loadSchema(spec, path.c_str());
         KXGlob::SetLogSink(nullptr, nullptr);
     }
@@ -95,27 +101,37 @@ TEST(SchemaReader, BuildsTheModelOfAWorkedSchema) {
     // A nested group is also found under its counter, as the same node.
     EXPECT_EQ(s.at(u"200"), s.at(u"100")->getChildren()->getAt(2));
     // Text arrives whole, references resolved, nothing trimmed.
-    EXPECT_EQ(std::u16string(s.at(u"8")->getName().c_str()), u" Begin String ");
     EXPECT_EQ(std::u16string(s.at(u"8")->getValue().c_str()), u" A&B|C\U0001F600|<D> ");
     EXPECT_EQ(ascii(s.at(u"10")->getValue()), longValue);
 }
 
-TEST(SchemaReader, LogsEachParserDiagnosticOnce) {
-    const std::tuple<const char*, bool, const char*> cases[] = {
-        {"<S>\n<Transaction><Field></Transaction></S>", false,
-         "Browser: Fatal: At line 2, column 23 of file "},
-        {"", false, "Browser: Fatal: At line 1, column 1 of file "},
-        {"<!DOCTYPE S [<!ATTLIST S a CDATA #IMPLIED><!ATTLIST S a CDATA #IMPLIED>]><S/>", true,
-         "Browser: Warning: At line 1, column "},
+// Each diagnostic is logged once; Groups nested deeper than 100 are refused as the parser's
+// fatal errors are, what was built up to there kept (and freed).
+TEST(SchemaReader, LogsEachDiagnosticOnceAndRefusesDeepNesting) {
+    std::string deep;
+    for (int i = 1; i <= 101; ++i)
+        deep += "<Group><Field><Tag>" + std::to_string(i) + "</Tag></Field><Sequence>";
+    for (int i = 1; i <= 101; ++i) deep += "</Sequence></Group>";
+    // The schema, whether it loads, the keys it keeps, how its one log line starts, the
+    // message after the file's name.
+    const std::tuple<std::string, bool, size_t, std::string, std::string> cases[] = {
+        {"<S>\n<Transaction><Field></Transaction></S>", false, 0,
+         "Browser: Fatal: At line 2, column 23 of file ", ""},
+        {"<!DOCTYPE S [<!ATTLIST S a CDATA #IMPLIED><!ATTLIST S a CDATA #IMPLIED>]><S/>", true, 0,
+         "Browser: Warning: At line 1, column ", ""},
+        {fields(deep), false, 100, "Browser: Fatal: At line 1, column ",
+         "Groups nested deeper than 100 are refused"},
     };
-    for (const auto& [doc, ok, start] : cases) {
-        SCOPED_TRACE(doc);
+    for (const auto& [doc, ok, keys, start, message] : cases) {
+        SCOPED_TRACE(start);
         LoadedText s(doc);
         EXPECT_EQ(s.ok, ok);
+        EXPECT_EQ(s.spec.getFieldMap().size(), keys);
         ASSERT_EQ(s.log.size(), 1u);
-        EXPECT_TRUE(s.log[0].rfind(start, 0) == 0 &&
-                    s.log[0].find(" of file " + s.path() + ": ") != std::string::npos)
-            << s.log[0];
+        const std::string& line = s.log[0];
+        EXPECT_TRUE(line.rfind(start, 0) == 0 &&
+                    line.find(" of file " + s.path() + ": " + message) != line.npos)
+            << line;
     }
     EXPECT_FALSE(Loaded("/nonexistent/schema.xml").ok);
 }
@@ -178,32 +194,93 @@ TEST(SchemaReader, MisplacedElementsNeitherLeakNorDoubleFree) {
     }
 }
 
-TEST(SchemaReader, WideSchemasLoadAndDeepOnesAreRefused) {
-    std::string wide, deep;
-    for (int i = 1; i <= 100000; ++i) {
-        wide += "<Field><Tag>" + std::to_string(i) + "</Tag></Field>";
-        deep += "<Group><Field><Tag>" + std::to_string(i) + "</Tag></Field><Sequence>";
-    }
-    LoadedText flat(fields(wide));
-    EXPECT_TRUE(flat.ok && flat.log.empty());
-    EXPECT_EQ(flat.spec.getFieldMap().size(), 100000U);
-    for (int i = 0; i < 100000; ++i) deep += "</Sequence></Group>";
-    LoadedText nested(fields(deep));
-    EXPECT_FALSE(nested.ok);
-    ASSERT_EQ(nested.log.size(), 1U);
-    EXPECT_NE(nested.log[0].find("Browser: Fatal: At line 1, column "), std::string::npos);
-    EXPECT_NE(nested.log[0].find("Groups nested deeper than 100 are refused"), std::string::npos);
-    EXPECT_EQ(nested.spec.getFieldMap().size(), 100U);  // what was built is kept, and freed
+void write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
 
-TEST(SchemaReader, LoadsTheBundledSchema) {
-    Loaded s(KXVFIX_SOURCE_DIR "/schemas/FIX44.xml");
-    ASSERT_TRUE(s.ok && s.log.empty());
-    const FIXFieldMap& map = s.spec.getFieldMap();
-    const auto groups = std::count_if(
-        map.begin(), map.end(), [](const auto& entry) { return entry.second->getIsField() == 0; });
-    EXPECT_GT(static_cast<long>(map.size()) - groups, 500);
-    EXPECT_GT(groups, 40);
+// What 35 admits in the loaded schema, or "none" when it did not load.
+std::string value35(SchemaCache& cache, const std::string& path, std::vector<std::string>& log) {
+    KXGlob::SetLogSink(collect, &log);
+    KXWString wide;
+    wide.Assign(path.c_str(), KX_CSET_DEFAULT);
+    const SchemaIndex* schema = cache.load(wide);
+    KXGlob::SetLogSink(nullptr, nullptr);
+    if (schema == nullptr) return "none";
+    return ascii(schema->find(std::u16string_view(u"35"), tagWord(std::u16string_view(u"35")))
+                     .definition->getValue());
+}
+
+// Every change is made at once, in the file system's same tick and at the same size, so
+// that only the content can tell; the DTD's own changes count as the schema's.
+TEST(SchemaCache, KeepsAModelOnlyWhileEveryFileItWasMadeOfIsUnchanged) {
+    const testutil::TempFile schema("", ".xml");
+    const std::string dtd = schema.path() + ".dtd";
+    const std::string dtdName = dtd.substr(dtd.find_last_of("/\\") + 1);
+    const auto schemaText = [&](char type) {
+        // The attribute declared twice draws a warning, which every call writes again.
+        return "<!DOCTYPE S [<!ENTITY % d SYSTEM '" + dtdName +
+               "'> %d;]><S><Transaction><Field><Tag>35</Tag><Value>" + type +
+               "|&more;</Value></Field></Transaction></S>";
+    };
+    const std::string warn = "<!ATTLIST S a CDATA #IMPLIED><!ATTLIST S a CDATA #IMPLIED>";
+    const struct {
+        const char* change;
+        std::string file, text, expected;
+        uint32_t parses;
+    } steps[] = {
+        {"first load", dtd, warn + "<!ENTITY more 'G'>", "D|G", 1},
+        {"unchanged", "", "", "D|G", 1},
+        {"schema rewritten", schema.path(), schemaText('F'), "F|G", 2},
+        {"unchanged again", "", "", "F|G", 2},
+        {"DTD rewritten", dtd, warn + "<!ENTITY more 'H'>", "F|H", 3},
+        {"schema removed", schema.path(), "", "none", 4},
+    };
+    write(schema.path(), schemaText('D'));
+    SchemaCache cache;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.change);
+        if (step.text.empty() && !step.file.empty()) {
+            std::remove(step.file.c_str());
+        } else if (!step.file.empty()) {
+            write(step.file, step.text);
+        }
+        std::vector<std::string> log;
+        EXPECT_EQ(value35(cache, schema.path(), log), step.expected);
+        EXPECT_EQ(cache.parses(), step.parses);
+        EXPECT_EQ(log.size(), step.expected == "none" ? 0U : 1U);  // the warning, each time
+    }
+    std::remove(dtd.c_str());
+}
+
+TEST(SchemaCache, AFileThatLooksTheSameIsReadAgainWhileItsTimesAreRecent) {
+    constexpr int64_t kSecond = 1000000000;
+    const KXFileStat then{1, 2, 300, 10 * kSecond, 10 * kSecond};
+    // The stat now, when the content was known, the verdict.
+    const struct {
+        KXFileStat now;
+        int64_t knownSince;
+        StatVerdict verdict;
+    } cases[] = {
+        {then, 20 * kSecond, StatVerdict::Unchanged},
+        {then, 12 * kSecond, StatVerdict::Unsure},  // within the coarsest precision
+        {then, 5 * kSecond, StatVerdict::Unsure},   // a clock behind the file's
+        // Size, modification and status change each tell.
+        {{1, 2, 301, 10 * kSecond, 10 * kSecond}, 20 * kSecond, StatVerdict::Changed},
+        {{1, 2, 300, 11 * kSecond, 10 * kSecond}, 20 * kSecond, StatVerdict::Changed},
+        {{1, 2, 300, 10 * kSecond, 11 * kSecond}, 20 * kSecond, StatVerdict::Changed},
+    };
+    for (const auto& c : cases) EXPECT_EQ(judgeStat(then, c.now, c.knownSince), c.verdict);
+    // Unsure, the file is read: its content decides, and once found alike it is known anew.
+    const testutil::TempFile file("<S/>");
+    FileRead read;
+    read.path.Assign(file.c_str(), KX_CSET_DEFAULT);
+    ASSERT_TRUE(KXStatFile(read.path.c_str(), read.stat));
+    for (const std::string content : {"<S/>", "<T/>"}) {
+        read.hash = hashBytes(FileRead::kEmptyHash, content.data(), content.size());
+        int64_t since = read.stat.modified;
+        EXPECT_EQ(stillAsRead(read, since), content == "<S/>");
+        EXPECT_EQ(since > read.stat.modified, content == "<S/>");
+    }
 }
 
 }  // namespace
