@@ -28,8 +28,7 @@ inline std::string narrow(const KXWString& text) {
 inline std::string checkSum(const std::string& text) {
     unsigned sum = 0;
     for (const char c : testutil::fix(text)) sum += static_cast<unsigned char>(c);
-    const std::string digits = std::to_string(sum % 256);
-    return std::string(3 - digits.size(), '0') + digits;
+    return std::to_string(1000 + sum % 256).substr(1);
 }
 
 // The text followed by its CheckSum field.
