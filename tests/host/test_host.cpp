@@ -216,7 +216,8 @@ class TrickleSource : public KXByteSource {
     explicit TrickleSource(std::string bytes) : bytes_(std::move(bytes)) {}
     int32_t readAt(int64_t offset, void* buffer, int32_t count) override {
         if (offset > static_cast<int64_t>(bytes_.size())) return -1;
-        const auto n = std::min<size_t>({3, static_cast<size_t>(count), bytes_.size() - offset});
+        const auto n = std::min<size_t>(
+            {3, static_cast<size_t>(count), bytes_.size() - static_cast<size_t>(offset)});
         std::memcpy(buffer, bytes_.data() + offset, n);
         return static_cast<int32_t>(n);
     }
