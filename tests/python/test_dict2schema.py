@@ -13,24 +13,14 @@ import bundled_schemas  # noqa: E402
 import dict2schema  # noqa: E402
 from fixdictionary import DictionaryError  # noqa: E402
 
-FIELDS = """<fields>
- <field number='8' name='BeginString' type='STRING'/>
- <field number='9' name='BodyLength' type='LENGTH'/>
- <field number='35' name='MsgType' type='STRING'><value enum='D'/><value enum='8'/></field>
- <field number='10' name='CheckSum' type='STRING'/>
- <field number='49' name='Sender' type='STRING'/>
- <field number='1' name='A' type='STRING'/>
- <field number='2' name='B' type='STRING'/>
- <field number='3' name='C' type='STRING'/>
- <field number='4' name='D' type='STRING'/>
- <field number='5' name='E' type='STRING'/>
- <field number='6' name='Odd' type='CHAR'><value enum='a&amp;b'/><value enum='&lt;'/>
-  <value enum='a&amp;b'/><value enum='%"'/></field>
- <field number='7' name='Piped' type='CHAR'><value enum='x|y'/></field>
- <field number='70' name='NoX' type='NUMINGROUP'/>
- <field number='71' name='NoY' type='NUMINGROUP'/>
- <field number='72' name='NoZ' type='NUMINGROUP'/>
-</fields>"""
+# The fields without values, then those with.
+FIELDS = ("<fields>" + "".join(f"<field number='{n}' name='{name}' type='STRING'/>" for n, name in (
+    (8, "BeginString"), (9, "BodyLength"), (10, "CheckSum"), (49, "Sender"), (1, "A"), (2, "B"),
+    (3, "C"), (4, "D"), (5, "E"), (70, "NoX"), (71, "NoY"), (72, "NoZ")))
+    + "<field number='35' name='MsgType' type='STRING'><value enum='D'/><value enum='8'/></field>"
+    "<field number='6' name='Odd' type='CHAR'><value enum='a&amp;b'/><value enum='&lt;'/>"
+    "<value enum='a&amp;b'/><value enum='%\"'/></field>"
+    "<field number='7' name='Piped' type='CHAR'><value enum='x|y'/></field></fields>")
 
 BEGIN = "<field name='BeginString' required='Y'/>"
 
