@@ -117,8 +117,14 @@ TEST(CheckSum, EachCheckSumFieldIsJudgedOnItsOwnMessage) {
         {order + "10=abc|", {BATCH_OK, {kSumValue}}},
         // The sum starts afresh at each 8.
         {headed(kHeartbeat) + sealed(order), {BATCH_OK, {}}},
+        // A field longer than the reader holds is summed whole and its value judged whole.
+        {sealed(headed(kHeartbeat + "11=" + std::string(3000000, 'x') + "|")) + beat,
+         {BATCH_OK, {}}},
+        {sealed("8=FIX.4.2|9=5|35=" + std::string(3000000, 'D') + "|"),
+         {BATCH_OK, {mismatch("35")}}},
     };
-    for (const auto& [source, walk] : cases) EXPECT_EQ(walkFile(source), walk) << source;
+    for (const auto& [source, walk] : cases)
+        EXPECT_EQ(walkFile(source), walk) << source.substr(0, 200);
 }
 
 TEST(ParseGroup, EachRepetitionIsOnePassInSchemaOrder) {

@@ -18,6 +18,7 @@
 
 #include "kxapi/kxvalidator.h"
 #include "kxutil/kxfileproxy.h"
+#include "kxutil/kxfilestat.h"
 #include "kxutil/kxglob.h"
 #include "kxutil/kxstring.h"
 #include "kxutil/kxwstring.h"
@@ -256,8 +257,26 @@ TEST(KXValidator, ErrorsRecordWhereThePublishedSourcesReaderStands) {
                                         {KXVAL_FIELD_ERROR, u"second", u"?", 3, 4, -1}}));
     proxy.close(false);
     EXPECT_EQ(KXSources::readerPosition(name.c_str()), -1);
+    // A published name is what its source says of itself, here nothing; withdrawn, a file.
+    KXFileStat stat;
+    EXPECT_FALSE(KXStatFile(name.c_str(), stat));
     KXSources::withdraw(name.c_str());
     EXPECT_EQ(proxy.openfile(name.c_str(), "rb", KX_CSET_BYTE), -1);  // a file again: none
+    const testutil::TempFile file("8=FIX");
+    KXWString path;
+    path.Assign(file.c_str(), KX_CSET_DEFAULT);
+    ASSERT_TRUE(KXStatFile(path.c_str(), stat));
+    EXPECT_EQ(stat.size, 5);
+    struct Told : TrickleSource {
+        Told() : TrickleSource("") {}
+        bool stat(KXFileStat& out) const override {
+            out.size = 42;
+            return true;
+        }
+    } told;
+    ASSERT_TRUE(KXSources::publish(path.c_str(), &told));
+    EXPECT_TRUE(KXStatFile(path.c_str(), stat) && stat.size == 42);  // the source, not the file
+    KXSources::withdraw(path.c_str());
 }
 
 #if defined(_WIN32)
