@@ -45,8 +45,14 @@ usr/lib/$ma/libkxapi.so
 usr/lib/$ma/libkxutil.so
 usr/lib/$ma/libkxvfix.so
 usr/share/bash-completion/completions/kxvalidate
+usr/share/kxvfix/schemas/FIX40.xml
+usr/share/kxvfix/schemas/FIX41.xml
 usr/share/kxvfix/schemas/FIX42.xml
+usr/share/kxvfix/schemas/FIX43.xml
 usr/share/kxvfix/schemas/FIX44.xml
+usr/share/kxvfix/schemas/FIX50.xml
+usr/share/kxvfix/schemas/FIX50SP1.xml
+usr/share/kxvfix/schemas/FIX50SP2.xml
 usr/share/man/man1/kxvalidate.1.gz"
 check_files "$dev" "$(cd host && find . -path ./kxutil/internal -prune -o -name '*.h' -print | sed 's|^\./|usr/include/kxvfix/|')
 usr/lib/$ma/cmake/kxvfix/kxvfix-targets-release.cmake
