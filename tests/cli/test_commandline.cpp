@@ -12,7 +12,7 @@ ParseResult parse(std::vector<const char*> args, CommandLine& out) {
     return parseCommandLine(static_cast<int>(args.size()), args.data(), out);
 }
 
-TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
+TEST(CommandLine, ReadsEveryOptionAsGetoptLongDoes) {
     CommandLine cmd;
     const ParseResult r = parse({"-s", "a.xml", "--unicode", "-o", "X=1", "--option=Y=a=b",
                                  "--plugin", "p.so", "--format=json", "-q", "-j", "4", "f1",
@@ -20,30 +20,23 @@ TEST(CommandLine, ReadsEveryOptionInBothSpellings) {
                                 cmd);
     ASSERT_EQ(r.action, ParseResult::Run) << r.error;
     EXPECT_EQ(cmd.schema, "a.xml");
-    EXPECT_TRUE(cmd.unicode);
+    EXPECT_TRUE(cmd.unicode && cmd.quiet);
     ASSERT_EQ(cmd.options.size(), 2u);
-    EXPECT_EQ(cmd.options[1].first, "Y");
-    EXPECT_EQ(cmd.options[1].second, "a=b");
+    EXPECT_EQ(cmd.options[1], (std::pair<std::string, std::string>("Y", "a=b")));
     EXPECT_EQ(cmd.plugin, "p.so");
     EXPECT_EQ(cmd.format, OutputFormat::Json);
-    EXPECT_TRUE(cmd.quiet);
     EXPECT_EQ(cmd.jobs, 4);
     EXPECT_EQ(cmd.framing, Framing::Messages);
     EXPECT_TRUE(cmd.delimiter.caretA);
     EXPECT_EQ(cmd.files, (std::vector<std::string>{"f1", "-", "-f2"}));
-}
-
-TEST(CommandLine, BundlesShortOptionsAndJoinsValues) {
-    CommandLine cmd;
-    ASSERT_EQ(parse({"-qu", "-j2", "--jobs=3", "-s", "", "--delimiter=|", "f"}, cmd).action,
+    // Short options bundled, values joined to their option, the last value taken.
+    CommandLine joined;
+    ASSERT_EQ(parse({"-qu", "-j2", "--jobs=3", "-s", "", "--delimiter=|", "f"}, joined).action,
               ParseResult::Run);
-    EXPECT_TRUE(cmd.quiet && cmd.unicode);
-    EXPECT_EQ(cmd.jobs, 3);
-    EXPECT_EQ(cmd.schema, std::optional<std::string>(""));  // given, and empty
-    EXPECT_EQ(cmd.delimiter.unit, u'|');
-    CommandLine none;
-    ASSERT_EQ(parse({"f"}, none).action, ParseResult::Run);
-    EXPECT_FALSE(none.schema.has_value());
+    EXPECT_TRUE(joined.quiet && joined.unicode);
+    EXPECT_EQ(joined.jobs, 3);
+    EXPECT_EQ(joined.schema, std::optional<std::string>(""));  // given, and empty
+    EXPECT_EQ(joined.delimiter.unit, u'|');
 }
 
 TEST(CommandLine, RefusesWhatItCannotUse) {

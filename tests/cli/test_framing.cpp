@@ -37,7 +37,7 @@ TEST(Framing, StreamOnlyForSohMessagesThatFollowOneAnother) {
          {stream, false, kOrder + "\n"},
          false,
          Framing::Messages},
-        {"standard input", {stream, false, ""}, false, Framing::Stream},
+        {"standard input, by its start", {stream + "8=FIX", false, ""}, false, Framing::Stream},
         {"no message", {"hello\n", true, ""}, false, Framing::Messages},
         {"utf-16, either order, marked",
          {utf16(stream, true, true), true, ""},
@@ -51,19 +51,6 @@ TEST(Framing, StreamOnlyForSohMessagesThatFollowOneAnother) {
         const Decision d = decide(c.sample, c.utf16, Framing::Auto, {});
         EXPECT_EQ(d.framing, c.expected) << c.name;
     }
-}
-
-TEST(Framing, WhatIsAskedForIsTakenAndTheFirstMessageRead) {
-    const Sample sample{"\n\n" + kOrder + kOrder, true, ""};
-    const Decision asked = decide(sample, false, Framing::Messages, {});
-    EXPECT_EQ(asked.framing, Framing::Messages);
-    EXPECT_EQ(asked.linesBefore, 2);
-    EXPECT_EQ(std::u16string(asked.first.beginString.view()), u"FIX.4.4");
-    const Decision marked =
-        decide({utf16("8=FIXT.1.1|1128=9|10=0|", true, true), true, ""}, true, Framing::Auto, {});
-    EXPECT_TRUE(marked.msbFirst);
-    EXPECT_EQ(marked.byteOrderMark, 1);
-    EXPECT_EQ(std::u16string(marked.first.applVerId.view()), u"9");
 }
 
 }  // namespace

@@ -15,50 +15,30 @@
 
 namespace {
 
-using Fields = std::vector<std::tuple<int64_t, std::string, std::string>>;
-
-Fields fieldsOf(const std::vector<ShownField>& shown) {
-    Fields fields;
-    for (const ShownField& f : shown) fields.emplace_back(f.offset, f.tag, f.value);
-    return fields;
+// Each field shown as "offset tag=value", after whether the message ended there.
+template <typename Unit>
+std::string split(const std::basic_string<Unit>& units, int64_t first, Delimiter delimiter) {
+    std::vector<ShownField> shown;
+    std::string out = splitFields(units, first, delimiter, shown) ? "ended:" : "open:";
+    for (const ShownField& f : shown)
+        out += " " + std::to_string(f.offset) + " " + f.tag + "=" + f.value;
+    return out;
 }
 
 TEST(SplitFields, EndsWhereTheMessageEnds) {
     const std::string x300(300, 'x');
-    struct Case {
-        std::string text;
-        Delimiter delimiter;
-        bool ended;
-        Fields fields;  // offsets from a start at unit 10
+    const std::vector<std::tuple<std::string, Delimiter, std::string>> cases = {
+        {"8=FIX.4.4|35=D|10=001|8=FIX.4.4|", {u'|'}, "ended: 10 8=FIX.4.4 20 35=D 25 10=001"},
+        {"8=A^A35=D^A10=1^A", {u'^', true}, "ended: 10 8=A 15 35=D 21 10=1"},
+        {"8=A|35=D|8=B|9=1|", {u'|'}, "ended: 10 8=A 14 35=D"},  // cut short by the next
+        {"8=A|35=D|58", {u'|'}, "open: 10 8=A 14 35=D 19 58="},
+        {testutil::fix("8=A|58=") + x300, {}, "open: 10 8=A 14 58=" + x300.substr(0, 256) + "..."},
     };
-    const std::vector<Case> cases = {
-        {"8=FIX.4.4|35=D|10=001|8=FIX.4.4|",
-         {u'|'},
-         true,
-         {{10, "8", "FIX.4.4"}, {20, "35", "D"}, {25, "10", "001"}}},
-        {"8=A^A35=D^A10=1^A",
-         {u'^', true},
-         true,
-         {{10, "8", "A"}, {15, "35", "D"}, {21, "10", "1"}}},
-        {"8=A|35=D|8=B|9=1|", {u'|'}, true, {{10, "8", "A"}, {14, "35", "D"}}},  // cut short
-        {"8=A|35=D|58", {u'|'}, false, {{10, "8", "A"}, {14, "35", "D"}, {19, "58", ""}}},
-        {"8=A\x01"
-         "58=" +
-             x300,
-         {},
-         false,
-         {{10, "8", "A"}, {14, "58", x300.substr(0, 256) + "..."}}},
-    };
-    for (const Case& c : cases) {
-        std::vector<ShownField> shown;
-        const std::basic_string<unsigned char> units(c.text.begin(), c.text.end());
-        EXPECT_EQ(splitFields(units, 10, c.delimiter, shown), c.ended) << c.text;
-        EXPECT_EQ(fieldsOf(shown), c.fields) << c.text;
-    }
+    for (const auto& [text, delimiter, expected] : cases)
+        EXPECT_EQ(split(std::basic_string<unsigned char>(text.begin(), text.end()), 10, delimiter),
+                  expected);
     // UTF-16: offsets in bytes, two to a unit.
-    std::vector<ShownField> wide;
-    EXPECT_TRUE(splitFields(std::u16string(u"8=A|10=1|"), 1, {u'|'}, wide));
-    EXPECT_EQ(fieldsOf(wide), (Fields{{2, "8", "A"}, {10, "10", "1"}}));
+    EXPECT_EQ(split(std::u16string(u"8=A|10=1|"), 1, {u'|'}), "ended: 2 8=A 10 10=1");
 }
 
 TEST(FieldNames, ComeFromEachFieldsTagAndName) {
@@ -107,76 +87,60 @@ Cells rowOf(const std::string& html, const std::string& style) {
     return cells;
 }
 
-class HtmlReportPage : public ::testing::Test {
-  protected:
-    // Message 2 shown, its Side (54) faulty, and its end; message 3 not shown.
-    FileResult faultyFile(const std::string& schema) {
-        Location side{120, 3, 26, 2, "D", "54=<b>", false};
-        Location end{100, 3, 6, 2, "D", "", true};
-        Location third{300, 4, 6, 3, "D", "54=Z", false};
-        FileResult file{"<i>s.log",
-                        0,
-                        {{2, "<i>s.log", "Field 54 failed to match specified value", 0, side},
-                         {2, "<i>s.log", "Field 11 is missing", 0, end},
-                         {2, "<i>s.log", "Field 54 failed to match specified value", 0, third},
-                         {3, "<i>s.log", "reading stopped: gzip: <oops>", 19, third},
-                         {3, "?", "No schema specs file is found!", 19, std::nullopt}},
-                        {"messages", "|", 3, 2, 1},
-                        {}};
-        ShownMessage m;
-        m.start = {100, 3, 6, 2, "D", "8=FIX.4.4", false};
-        m.schema = schema;
-        m.fields = {{100, "8", "FIX.4.4"}, {110, "55", "<script>x</script>"}, {120, "54", "<b>"}};
-        file.shown.push_back(m);
-        return file;
-    }
-
-    std::string page(const FileResult& file) {
-        std::ostringstream out;
-        HtmlReport report(out);
-        report.add(file);
-        Summary summary;
-        summary.add(file);
-        report.finish(summary);
-        return out.str();
-    }
-};
-
-TEST_F(HtmlReportPage, MarksEachFaultyFieldWithItsFinding) {
+TEST(HtmlReport, MarksEachFaultyFieldAndHoldsNoMarkupFromTheData) {
     const testutil::TempFile schema(
         "<S><Field><Tag>54</Tag><Name>Side</Name></Field>"
         "<Field><Tag>55</Tag><Name>Symbol</Name></Field></S>",
         ".xml");
-    const std::string html = page(faultyFile(schema.path()));
+    // Message 2 shown, its Side (54) faulty, and its end; message 3 not shown.
+    Location side{120, 3, 26, 2, "D", "54=<b>", false};
+    Location end{100, 3, 6, 2, "D", "", true};
+    Location third{300, 4, 6, 3, "D", "54=Z", false};
+    FileResult file{"<i>s.log",
+                    0,
+                    {{2, "<i>s.log", "Field 54 failed to match specified value", 0, side},
+                     {2, "<i>s.log", "Field 11 is missing", 0, end},
+                     {2, "<i>s.log", "Field 54 failed to match specified value", 0, third},
+                     {3, "<i>s.log", "reading stopped: gzip: <oops>", 19, third},
+                     {3, "?", "No schema specs file is found!", 19, std::nullopt}},
+                    {"messages", "|", 3, 2, 1},
+                    {}};
+    ShownMessage m;
+    m.start = {100, 3, 6, 2, "D", "8=FIX.4.4", false};
+    m.schema = schema.path();
+    m.fields = {{100, "8", "FIX.4.4"}, {110, "55", "<script>x</script>"}, {120, "54", "<b>"}};
+    file.shown.push_back(m);
+    std::ostringstream out;
+    HtmlReport report(out);
+    report.add(file);
+    Summary summary;
+    summary.add(file);
+    report.finish(summary);
+    const std::string html = out.str();
+
     EXPECT_EQ(rowOf(html, "faulty"), (Cells{"54", "Side", "&lt;b&gt;",
                                             "3:26 field error: Field 54 failed to match "
                                             "specified value"}));
     EXPECT_EQ(rowOf(html, ""), (Cells{"8", "", "FIX.4.4", ""}));
-    EXPECT_NE(html.find("<td class=\"name\">Symbol</td>"), std::string::npos);
     const std::string text = std::regex_replace(html, std::regex("<[^>]*>"), "");
     for (const char* shown :
-         {"Field 11 is missing (at the end of the message)", "line 3, column 6, offset 100",
+         {"Symbol&lt;script&gt;x&lt;/script&gt;", "&lt;i&gt;s.log",
+          "Field 11 is missing (at the end of the message)", "line 3, column 6, offset 100",
           "?: error: No schema specs file is found!", "reading stopped: gzip: &lt;oops&gt;",
           "1 more message with findings not shown: the first 1 are."})
         EXPECT_NE(text.find(shown), std::string::npos) << shown;
     // Message 3 is counted, not shown: its finding is not on the page, message 2's is.
-    const std::regex side("Field 54 failed");
-    EXPECT_EQ(
-        std::distance(std::sregex_iterator(text.begin(), text.end(), side), std::sregex_iterator()),
-        1);
-}
-
-TEST_F(HtmlReportPage, HoldsNoMarkupFromTheData) {
-    const std::string html = page(faultyFile(""));
+    const std::regex sideFailed("Field 54 failed");
+    EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), sideFailed),
+                            std::sregex_iterator()),
+              1);
     // Every element is one the page writes itself.
     std::set<std::string> elements;
     const std::regex element("<(/?[a-zA-Z!][\\w-]*)");
-    for (std::sregex_iterator e(html.begin(), html.end(), element), end; e != end; ++e)
+    for (std::sregex_iterator e(html.begin(), html.end(), element), none; e != none; ++e)
         elements.insert((*e)[1]);
     for (const char* data : {"script", "/script", "b", "/b", "i", "/i", "oops"})
         EXPECT_EQ(elements.count(data), 0u) << data;
-    EXPECT_NE(html.find("&lt;i&gt;s.log"), std::string::npos);
-    EXPECT_NE(html.find("&lt;script&gt;x&lt;/script&gt;"), std::string::npos);
 }
 
 }  // namespace

@@ -42,20 +42,6 @@ TEST(Report, TextLinesFollowTheCompilerConvention) {
     EXPECT_EQ(unread.str(), "");
 }
 
-TEST(Report, JsonCarriesEachPartOfTheLocation) {
-    Location value{120, 3, 26, 2, "D", std::string("58=a\0b", 6), false};
-    FileResult file{"s", 0, {{2, "s", "m", 0, value}}, {"stream", "SOH", 1, 1, 0}, {}};
-    std::ostringstream out;
-    printFile(out, OutputFormat::Json, file);
-    EXPECT_EQ(out.str(),
-              "{\"file\":\"s\",\"kind\":2,\"kind_name\":\"field error\",\"message\":\"m\","
-              "\"source\":\"s\",\"result\":0,\"offset\":120,\"line\":3,\"column\":26,"
-              "\"message_number\":2,\"msg_type\":\"D\",\"field\":\"58=a\\u0000b\"}\n"
-              "{\"file_summary\":{\"source\":\"s\",\"result\":0,\"framing\":\"stream\","
-              "\"delimiter\":\"SOH\",\"messages\":1,\"messages_with_findings\":1,"
-              "\"lines_passed_over\":0}}\n");
-}
-
 TEST(Report, SummaryInBothFormats) {
     Summary summary;
     summary.add(

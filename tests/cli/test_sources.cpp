@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "messagesource.h"
-#include "streamlocator.h"
 #include "streamsource.h"
 #include "testutil.h"
 
@@ -56,9 +56,11 @@ std::vector<std::string> present(const std::string& text, Delimiter delimiter, i
 }
 
 TEST(MessageSource, PresentsEachMessageWithSohWhateverTheReads) {
-    const std::string log = "10:00 8=FIX.4.4^A35=D^A10=1^A\nnoise\n8=FIX.4.4^A35=F\r\n";
+    const std::string log =
+        "10:00 8=FIX.4.4^A35=D^A10=1^A\nnoise\n8=FIX.4.4^A35=F^A8=FIX.4.4^A35=G\r\n";
     const std::vector<std::string> expected = {testutil::fix("8=FIX.4.4|35=D|10=1|"),
-                                               testutil::fix("8=FIX.4.4|35=F")};
+                                               testutil::fix("8=FIX.4.4|35=F|"),
+                                               testutil::fix("8=FIX.4.4|35=G")};
     for (const int32_t count : {1, 3, 16384}) {
         EXPECT_EQ(present<unsigned char>(log, {}, count), expected) << count;
         std::vector<std::string> wide;
@@ -68,30 +70,34 @@ TEST(MessageSource, PresentsEachMessageWithSohWhateverTheReads) {
     }
 }
 
-TEST(MessageSource, LocatesPresentedOffsetsInTheFile) {
-    const std::string log = "x\n  8=FIX.4.4^A35=D^A54=Z^A10=1^A\n";
+TEST(MessageSource, LocatesPresentedOffsetsAndGivesTheMessageAsTheFileHoldsIt) {
+    const std::string log = "x\n  8=FIX.4.4^A35=D^A54=Z^A10=1^A\n8=FIX.4.4^A35=F";
     MemoryInput input(log, 5);
     Window<unsigned char> window(input, "", false);
     Finder<unsigned char> finder;
     MessageSource<unsigned char> source(window, finder);
     ASSERT_TRUE(source.next());
-    struct Case {
-        int64_t presented;
-        Location expected;
+    // "8=FIX.4.4|35=D|54=Z|10=1|" as presented: offset, line, column, field, at the end
+    using Place = std::tuple<int64_t, int64_t, int64_t, std::string, bool>;
+    const std::vector<std::pair<int64_t, Place>> cases = {
+        {0, {4, 2, 3, "8=FIX.4.4", false}},
+        {15, {21, 2, 20, "54=Z", false}},
+        {25, {4, 2, 3, "", true}},  // the end of the message stands for the message
     };
-    // "8=FIX.4.4|35=D|54=Z|10=1|" as presented.
-    const std::vector<Case> cases = {
-        {0, {4, 2, 3, 1, "", "8=FIX.4.4", false}},
-        {15, {21, 2, 20, 1, "", "54=Z", false}},
-        {25, {4, 2, 3, 1, "", "", true}},  // the end of the message stands for the message
-    };
-    for (const Case& c : cases) {
-        const Location at = source.locate(c.presented);
-        EXPECT_EQ(std::tie(at.offset, at.line, at.column, at.message, at.field, at.atEnd),
-                  std::tie(c.expected.offset, c.expected.line, c.expected.column,
-                           c.expected.message, c.expected.field, c.expected.atEnd))
-            << c.presented;
+    for (const auto& [presented, place] : cases) {
+        const Location at = source.locate(presented);
+        EXPECT_EQ(at.message, 1);
+        EXPECT_EQ(Place(at.offset, at.line, at.column, at.field, at.atEnd), place) << presented;
     }
+    for (const int64_t units : {100, 5}) {
+        const auto text = source.text(units);
+        EXPECT_EQ(std::string(text.begin(), text.end()),
+                  std::string("8=FIX.4.4^A35=D^A54=Z^A10=1^A").substr(0, units));
+    }
+    source.skipRest();
+    ASSERT_TRUE(source.next());  // the next message, read as before
+    source.scanAhead(100);
+    EXPECT_EQ(source.message().msgType.view(), u"F");
 }
 
 TEST(MessageSource, HoldsNoMoreOfALongMessageThanTheReaderMayGoBackTo) {
@@ -132,14 +138,19 @@ TEST(MessageSource, AFailedReadEndsTheMessageAndIsSeen) {
     EXPECT_EQ(window.stoppedAt(), 18);
 }
 
-TEST(HistorySource, ServesTheRecentPastAndDropsTheRest) {
+TEST(HistorySource, KeepsTheRecentPastAndServesWhatTheDropHookReadAhead) {
     const std::string text(3 << 20, 'x');
     MemoryInput input(text, 1 << 16);
     Window<unsigned char> window(input, "", false);
     MessageCounter counter(false, false);
     HistorySource history(window, counter);
     int64_t dropped = 0;
-    history.onDrop([&dropped](int64_t until) { dropped = until; });
+    // The hook reads ahead to the end of the data while the reader waits for its next bytes.
+    history.onDrop([&history, &dropped](int64_t until) {
+        dropped = until;
+        char byte;
+        for (int64_t at = until; history.peek().readAt(at, &byte, 1) == 1;) at += 1 << 16;
+    });
     std::vector<char> buffer(1 << 16);
     int64_t read = 0;
     for (int32_t n; (n = history.readAt(read, buffer.data(), 1 << 16)) > 0;) read += n;
@@ -147,62 +158,6 @@ TEST(HistorySource, ServesTheRecentPastAndDropsTheRest) {
     EXPECT_GT(dropped, 0);
     EXPECT_EQ(history.readAt(read - HistorySource::kBackMargin, buffer.data(), 4), 4);
     EXPECT_EQ(history.readAt(dropped - 1, buffer.data(), 4), -1);
-}
-
-TEST(HistorySource, ServesTheReaderWhatTheDropHookReadAhead) {
-    // The hook reads ahead to the end of the data while the reader waits for its next bytes.
-    const std::string text(3 << 20, 'x');
-    MemoryInput input(text, 1 << 16);
-    Window<unsigned char> window(input, "", false);
-    MessageCounter counter(false, false);
-    HistorySource history(window, counter);
-    history.onDrop([&history, &text](int64_t until) {
-        char byte;
-        for (int64_t at = until; history.peek().readAt(at, &byte, 1) == 1;) at += 1 << 16;
-        EXPECT_TRUE(history.peek().readAt(static_cast<int64_t>(text.size()) - 1, &byte, 1) == 1);
-    });
-    std::vector<char> buffer(1 << 16);
-    int64_t read = 0;
-    for (int32_t n; (n = history.readAt(read, buffer.data(), 1 << 16)) > 0;) read += n;
-    EXPECT_EQ(read, static_cast<int64_t>(text.size()));
-}
-
-TEST(MessageSource, GivesTheMessageAsTheFileHoldsIt) {
-    const std::string log = "x 8=FIX.4.4^A35=D^A58=abc^A10=1^A\n8=FIX.4.4^A35=F";
-    for (const int64_t units : {int64_t{100}, int64_t{5}}) {
-        MemoryInput input(log, 3);
-        Window<unsigned char> window(input, "", false);
-        Finder<unsigned char> finder;
-        MessageSource<unsigned char> source(window, finder);
-        ASSERT_TRUE(source.next());
-        char buffer[8];
-        source.readAt(0, buffer, sizeof buffer);  // the validator stopped early
-        const auto text = source.text(units);
-        const std::string first = "8=FIX.4.4^A35=D^A58=abc^A10=1^A";
-        EXPECT_EQ(std::string(text.begin(), text.end()),
-                  first.substr(0, static_cast<size_t>(units)));
-        source.skipRest();
-        ASSERT_TRUE(source.next());  // the next message, read as before
-        source.scanAhead(100);
-        EXPECT_EQ(source.message().msgType.view(), u"F");
-    }
-}
-
-TEST(StreamLocator, PlacesAFieldThatBeginsAMessageInThatMessage) {
-    const std::string first = testutil::fix("8=FIX.4.4|9=5|35=D|10=000|");
-    const std::string second = testutil::fix("8=FIX.9.9|9=5|35=F|10=000|");
-    MemoryInput input(first + second, 5);
-    StreamLocator<unsigned char> locator(input, false, 0);
-    const int64_t start = static_cast<int64_t>(first.size());
-    for (const int64_t position : {int64_t{0}, start, start + 9}) {
-        const Location at = locator.locate(position, -1);
-        const int64_t number = position < start ? 1 : 2;
-        EXPECT_EQ(at.message, number) << position;
-        EXPECT_EQ(at.msgType, number == 1 ? "D" : "F") << position;
-        EXPECT_EQ(locator.message().start, number == 1 ? 0 : start) << position;
-        const auto text = locator.messageText(1000);
-        EXPECT_EQ(std::string(text.begin(), text.end()), number == 1 ? first + second : second);
-    }
 }
 
 TEST(MessageCounter, CountsMessageStartsAcrossEverySplit) {

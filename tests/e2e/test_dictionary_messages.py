@@ -3,9 +3,7 @@ the bundled schema converted from it, through the real program."""
 
 import os
 import random
-import subprocess
 import sys
-import tempfile
 import unittest
 import xml.etree.ElementTree as ET
 
@@ -20,13 +18,10 @@ FRAMING = {"8", "9", "35", "10"}  # written by the message maker itself
 
 class Dictionary:
     def __init__(self, path):
-        self.root = ET.parse(path).getroot()
-        self.fields = {f.get("name"): f for f in self.root.iterfind("fields/field")}
-        self.components = {c.get("name"): c for c in self.root.iterfind("components/component")}
-
-    def begin_string(self):
-        r = self.root
-        return f"{r.get('type')}.{r.get('major')}.{r.get('minor')}"
+        self.root = r = ET.parse(path).getroot()
+        self.begin_string = f"{r.get('type')}.{r.get('major')}.{r.get('minor')}"
+        self.fields = {f.get("name"): f for f in r.iterfind("fields/field")}
+        self.components = {c.get("name"): c for c in r.iterfind("components/component")}
 
     def members(self, element, required=True):
         """(field or group element, required) in element's order, components expanded."""
@@ -38,75 +33,62 @@ class Dictionary:
                 yield child, needed
 
 
-class MessageMaker:
-    """Messages in the dictionary's member order: required members always, optional ones
-    with the given chance, each group with one to max_repetitions repetitions whose first
-    member is always present, a tag at most once per repetition (at its first place)."""
-
-    def __init__(self, rng, chance, max_repetitions):
-        self.rng, self.chance, self.max_repetitions = rng, chance, max_repetitions
-
-    def fields(self, dictionary, element, repetition=False):
-        out, seen = [], set()
-        for child, required in dictionary.members(element):
-            tag = dictionary.fields[child.get("name")].get("number")
-            if tag in seen or tag in FRAMING:
-                continue
-            first = repetition and not seen
-            seen.add(tag)
-            if not (required or first or self.rng.random() < self.chance):
-                continue
-            if child.tag == "group":
-                count = self.rng.randint(1, self.max_repetitions)
-                out.append((tag, str(count)))
-                for _ in range(count):
-                    out += self.fields(dictionary, child, repetition=True)
-            else:
-                out.append((tag, self.value(dictionary.fields[child.get("name")])))
-        return out
-
-    def value(self, field):
-        values = [v.get("enum") for v in field.iterfind("value")]
-        return self.rng.choice(values) if values else "1"
-
-    def message(self, session, dictionary, message):
-        fields = [("35", message.get("msgtype"))]
-        fields += self.fields(session, session.root.find("header"))
-        fields += self.fields(dictionary, message)
-        fields += self.fields(session, session.root.find("trailer"))
-        body = "".join(f"{t}={v}\x01" for t, v in fields)
-        head = f"8={session.begin_string()}\x019={len(body.encode())}\x01"
-        return f"{head}{body}10={sum((head + body).encode()) % 256:03d}\x01"
+def fields(rng, d, element, chance, most, repetition=False):
+    """Fields in the dictionary's member order: required members always, optional ones
+    with the given chance, each group with one to `most` repetitions whose first member is
+    always present, a tag at most once per repetition (at its first place)."""
+    out, seen = [], set()
+    for child, required in d.members(element):
+        field = d.fields[child.get("name")]
+        tag = field.get("number")
+        if tag in seen or tag in FRAMING:
+            continue
+        first = repetition and not seen
+        seen.add(tag)
+        if not (required or first or rng.random() < chance):
+            continue
+        if child.tag == "group":
+            count = rng.randint(1, most)
+            out.append((tag, str(count)))
+            for _ in range(count):
+                out += fields(rng, d, child, chance, most, repetition=True)
+        else:
+            values = [v.get("enum") for v in field.iterfind("value")]
+            out.append((tag, rng.choice(values) if values else "1"))
+    return out
 
 
-def messages(session, dictionary, element):
+def messages(session, d, element):
     """The messages of one type: the first with every optional member and one repetition
     per group, the others drawn at random."""
     rng = random.Random(element.get("name"))
-    makers = [MessageMaker(rng, 1.0, 1)] + [MessageMaker(rng, 0.5, 3)] * (MESSAGES_PER_TYPE - 1)
-    return "".join(m.message(session, dictionary, element) for m in makers)
+    parts = [(session, session.root.find("header")), (d, element),
+             (session, session.root.find("trailer"))]
+    text = ""
+    for chance, most in [(1.0, 1)] + [(0.5, 3)] * (MESSAGES_PER_TYPE - 1):
+        body = [("35", element.get("msgtype"))]
+        for owner, part in parts:
+            body += fields(rng, owner, part, chance, most)
+        text += e2e.message(*body, begin=session.begin_string)
+    return text
 
 
-class DictionaryMessagesTest(unittest.TestCase):
+class DictionaryMessagesTest(e2e.ProgramTest):
+    TIMEOUT = 600
     def test_allowed_messages_validate_cleanly(self):
         for name in bundled_schemas.BUNDLED:
-            with self.subTest(name), tempfile.TemporaryDirectory() as folder:
+            with self.subTest(name):
                 path, transport = bundled_schemas.dictionary_paths(name)
                 dictionary = Dictionary(path)
                 session = Dictionary(transport) if transport else dictionary
                 # One file: the schema is loaded once per file.
-                source = os.path.join(folder, name + ".fix")
-                with open(source, "w", encoding="ascii", newline="") as f:
-                    for d in dict.fromkeys((session, dictionary)):
-                        for element in d.root.iterfind("messages/message"):
-                            f.write(messages(session, d, element))
-                schema = e2e.program_path(bundled_schemas.schema_path(name))
-                done = subprocess.run(
-                    e2e.RUNNER + [e2e.KXVALIDATE, "-s", schema, e2e.program_path(source)],
-                    capture_output=True, encoding=e2e.ENCODING, timeout=600)
-                findings = [line for line in done.stdout.splitlines()[:-1]
-                            if ": summary: " not in line]
-                self.assertEqual((done.returncode, findings[:20]), (0, []), done.stderr)
+                text = "".join(messages(session, d, element)
+                               for d in dict.fromkeys((session, dictionary))
+                               for element in d.root.iterfind("messages/message"))
+                status, _, findings = self.run_json(
+                    "-s", e2e.program_path(bundled_schemas.schema_path(name)),
+                    self.write(name + ".fix", text), schema=False)
+                self.assertEqual((status, findings[:20]), (0, []))
 
 
 if __name__ == "__main__":

@@ -2,7 +2,7 @@
 input, and, on a terminal, colour and the progress line."""
 
 import gzip
-import html.parser
+import html
 import io
 import os
 import re
@@ -35,41 +35,24 @@ def corpus(size, faulty):
     return messages, edited
 
 
-class Page(html.parser.HTMLParser):
-    """The messages a report shows: heading, place and rows of cells; and its notes."""
+class Page:
+    """The messages a report shows, each its heading, place and rows of cells; its notes."""
 
     def __init__(self, text):
-        super().__init__()
-        self.messages, self.notes, self.where = [], [], []
-        self.feed(text)
+        def plain(markup):
+            return html.unescape(re.sub(r"<[^>]*>", "", markup))
 
-    def handle_starttag(self, tag, attrs):
-        self.where.append((tag, dict(attrs).get("class", "")))
-        if tag == "article":
-            self.messages.append({"heading": "", "place": "", "rows": []})
-        elif tag == "tr" and self.inside("tbody") and self.inside("article"):
-            self.messages[-1]["rows"].append([])
-        elif tag == "td" and self.inside("article"):
-            self.messages[-1]["rows"][-1].append("")
-        elif tag == "p" and dict(attrs).get("class") == "more":
-            self.notes.append("")
+        def first(pattern, markup):
+            return plain(re.search(pattern, markup, re.S)[1])
 
-    def handle_endtag(self, tag):
-        while self.where and self.where.pop()[0] != tag:
-            pass
-
-    def handle_data(self, data):
-        if self.inside("td") and self.inside("article"):
-            self.messages[-1]["rows"][-1][-1] += data
-        elif self.inside("h3") and self.inside("article"):
-            self.messages[-1]["heading"] += data
-        elif self.inside("p", "place") and self.inside("article"):
-            self.messages[-1]["place"] += data
-        elif self.inside("p", "more"):
-            self.notes[-1] += data
-
-    def inside(self, tag, style=None):
-        return any(t == tag and (style is None or s == style) for t, s in self.where)
+        self.messages = [{
+            "heading": first(r"<h3>(.*?)</h3>", article),
+            "place": first(r'<p class="place">(.*?)</p>', article),
+            "rows": [[plain(cell) for cell in re.findall(r"<td\b[^>]*>(.*?)</td>", row, re.S)]
+                     for row in re.findall(r"<tr\b[^>]*>(.*?)</tr>",
+                                           article.partition("<tbody>")[2], re.S)],
+        } for article in re.findall(r"<article\b.*?</article>", text, re.S)]
+        self.notes = [plain(n) for n in re.findall(r'<p class="more">(.*?)</p>', text, re.S)]
 
 
 class ReportTest(base.ProgramTest):
@@ -101,18 +84,17 @@ class ReportTest(base.ProgramTest):
         ]
         for name, args, stdin, place in cases:
             with self.subTest(name):
-                page = self.report(*[self.program_file(a) for a in args], stdin=stdin)
-                shown = page.messages[:2]
+                files = [a if a[0] == "-" else base.program_path(self.local(a)) for a in args]
+                shown = self.report(*files, stdin=stdin).messages[:2]
                 self.assertEqual([m["heading"] for m in shown],
                                  [f"Message {n}, MsgType D" for n in edited])
                 self.assertEqual(shown[0]["place"], "line %d, column %d, offset %d" % place)
-                rows = {r[0]: r for r in shown[0]["rows"]}
-                self.assertEqual(shown[0]["rows"][0][:3], ["8", "BeginString", "FIX.4.4"])
-                self.assertEqual(rows["55"][1:3], ["Symbol", "<script>x</script>"])
-                self.assertEqual(rows["54"][1:3], ["Side", "Z"])
-                self.assertIn(SIDE, rows["54"][3])
-                self.assertIn("The Checksum is incorrect", rows["10"][3])
-                self.assertEqual([r for r in shown[0]["rows"] if r[3]], [rows["54"], rows["10"]])
+                rows = {r[0]: r[1:3] for r in shown[0]["rows"]}
+                self.assertEqual([rows["8"], rows["55"], rows["54"]], [
+                    ["BeginString", "FIX.4.4"], ["Symbol", "<script>x</script>"], ["Side", "Z"]])
+                # Each finding beside its field, after its place and kind.
+                self.assertEqual([(r[0], r[3].split(": ", 1)[1]) for r in shown[0]["rows"] if r[3]],
+                                 [("54", SIDE), ("10", "The Checksum is incorrect")])
 
     def test_a_finding_before_its_messages_msgtype(self):
         # In a stream, the BeginString found wrong begins the message it belongs to.
@@ -124,9 +106,6 @@ class ReportTest(base.ProgramTest):
         self.assertEqual(shown["rows"][0][:3], ["8", "BeginString", "FIX.9.9"])
         self.assertIn("Field 8 failed to match specified value", shown["rows"][0][3])
 
-    def program_file(self, arg):
-        return base.program_path(self.local(arg)) if arg[0] not in "-" else arg
-
     def test_first_fifty_messages_shown_the_rest_counted(self):
         messages, edited = corpus(40_000, range(1, 61))
         page = self.report(self.write("many.fix", b"".join(messages)))
@@ -137,9 +116,8 @@ class ReportTest(base.ProgramTest):
     def test_a_report_that_cannot_be_written(self):
         page = base.program_path(self.local("no/such/dir/r.html"))
         done = self.run_cli("--report", page, self.write("o.fix", base.ORDER))
-        self.assertEqual(done.returncode, 2)
+        self.assertEqual((done.returncode, done.stdout), (2, ""))
         self.assertIn("kxvalidate: cannot write " + page, done.stderr)
-        self.assertEqual(done.stdout, "")
 
 
 @unittest.skipIf(base.WINDOWS, "a terminal here is no console for a Windows program")
@@ -175,8 +153,9 @@ class TerminalTest(base.ProgramTest):
             pass
 
     def test_colour_only_for_text_on_a_terminal(self):
-        faulty = self.write("f.fix", base.ORDER.replace("35=D", "35=X"))
-        kind = "\x1b[1;35mfield error:\x1b[0m"
+        # A field error, then an error and its note: the place bold, each kind in its ink.
+        faulty = self.write("f.fix", base.message(("35", "X"), ("11", "A")) + "\n" + base.ORDER)
+        inks = ["1m", "0m", "1;35m", "0m", "1m", "0m", "1;31m", "0m", "1m", "0m", "1;36m", "0m"]
         for name, args, terminal, env, coloured in [
             ("terminal", [], True, {}, True),
             ("NO_COLOR", [], True, {"NO_COLOR": "1"}, False),
@@ -185,10 +164,10 @@ class TerminalTest(base.ProgramTest):
             ("pipe", [], False, {}, False),
         ]:
             with self.subTest(name):
-                screen, piped = self.run_on_terminal(["-s", self.schema, *args, faulty], terminal,
-                                                     env)
-                self.assertEqual(kind in screen + piped, coloured, screen + piped)
-                self.assertEqual("\x1b[" in screen + piped, coloured)
+                screen, piped = self.run_on_terminal(
+                    ["-s", self.schema, "--framing", "stream", *args, faulty], terminal, env)
+                self.assertEqual(re.findall(r"\x1b\[([\d;]*m)", screen + piped),
+                                 inks if coloured else [], screen + piped)
 
     def test_progress_on_standard_error_for_a_long_run(self):
         data = b"".join(corpus(1_600_000, [])[0])

@@ -27,44 +27,37 @@ MARKED = (0xff, 0xeb, 0xe9)  # the background of a faulty field's row
 
 
 def colours(path):
-    """How many pixels of each colour an 8-bit RGB or RGBA PNG holds."""
+    """How many pixels of each colour an 8-bit RGB or RGBA PNG, not interlaced, holds."""
     with open(path, "rb") as f:
         data = f.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError("not a PNG")
-    pos, chunks = 8, []
+    pos, packed = 8, b""
     while pos < len(data):
         length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        pos += 12 + length
         if kind == b"IHDR":
-            width, height, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", body)
+            width, height, depth, colour, _, _, interlace = struct.unpack(
+                ">IIBBBBB", data[pos + 8:pos + 21])
         elif kind == b"IDAT":
-            chunks.append(body)
-    if depth != 8 or colour not in (2, 6) or interlace:
-        raise ValueError("an 8-bit RGB or RGBA PNG, not interlaced, was expected")
+            packed += data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+    assert depth == 8 and colour in (2, 6) and not interlace, (depth, colour, interlace)
     step = 3 if colour == 2 else 4
-    raw = zlib.decompress(b"".join(chunks))
-    stride = width * step
-    count = collections.Counter()
-    prev = bytes(stride)
-    for y in range(height):
-        at = y * (stride + 1)
+    raw, stride = zlib.decompress(packed), width * step
+    count, prev = collections.Counter(), bytes(stride)
+    for at in range(0, height * (stride + 1), stride + 1):
         kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
         if kind == 2:  # up
             line = bytearray((x + p) & 255 for x, p in zip(line, prev))
         elif kind:  # sub, average, paeth
             for i in range(stride):
-                a = line[i - step] if i >= step else 0
-                b, c = prev[i], prev[i - step] if i >= step else 0
+                a, c = (line[i - step], prev[i - step]) if i >= step else (0, 0)
+                b = prev[i]
                 if kind == 1:
                     guess = a
                 elif kind == 3:
                     guess = (a + b) // 2
-                else:
+                else:  # the nearest of a, b, c to a + b - c, in that order on a tie
                     p = a + b - c
-                    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                    guess = a if pa <= pb and pa <= pc else b if pb <= pc else c
+                    guess = min((abs(p - a), 0, a), (abs(p - b), 1, b), (abs(p - c), 2, c))[2]
                 line[i] = (line[i] + guess) & 255
         count.update(tuple(line[i:i + 3]) for i in range(0, stride, step))
         prev = bytes(line)
@@ -72,16 +65,6 @@ def colours(path):
 
 
 class BrowserTest(base.ProgramTest):
-    def setUp(self):
-        super().setUp()
-        messages, self.edited = test_report.corpus(20_000, [1, 2])
-        # A name that would be an element, were it not escaped.
-        source = self.write("<img src=x onerror=alert(1)>.fix", b"".join(messages))
-        self.page = self.local("report.html")
-        done = subprocess.run([base.KXVALIDATE, "-q", "--report", self.page, source],
-                              capture_output=True, timeout=60)
-        self.assertEqual(done.returncode, 1, done.stderr)
-
     def chromium(self, *args):
         with tempfile.TemporaryDirectory() as profile:
             done = subprocess.run([CHROMIUM, *FLAGS, f"--user-data-dir={profile}", *args,
@@ -92,16 +75,21 @@ class BrowserTest(base.ProgramTest):
         self.assertEqual(console, [])
         return done.stdout.decode()
 
-    def test_page_loads_with_its_data_as_text(self):
+    def test_page_loads_with_its_data_as_text_and_marks_the_faulty_rows(self):
+        messages, edited = test_report.corpus(20_000, [1, 2])
+        # A name that would be an element, were it not escaped.
+        source = self.write("<img src=x onerror=alert(1)>.fix", b"".join(messages))
+        self.page = self.local("report.html")
+        done = subprocess.run([base.KXVALIDATE, "-q", "--report", self.page, source],
+                              capture_output=True, timeout=60)
+        self.assertEqual(done.returncode, 1, done.stderr)
         dom = test_report.Page(self.chromium("--dump-dom"))
         self.assertEqual([m["heading"] for m in dom.messages],
-                         [f"Message {n}, MsgType D" for n in self.edited])
+                         [f"Message {n}, MsgType D" for n in edited])
         rows = {r[0]: r for r in dom.messages[0]["rows"]}
-        self.assertEqual(rows["55"][1:3], ["Symbol", "<script>x</script>"])
-        self.assertEqual(rows["54"][1:3], ["Side", "Z"])
+        self.assertEqual([rows["55"][1:3], rows["54"][1:3]],
+                         [["Symbol", "<script>x</script>"], ["Side", "Z"]])
         self.assertIn(test_report.SIDE, rows["54"][3])
-
-    def test_screenshot_shows_the_marked_rows(self):
         shot = os.environ.get("KXVALIDATE_SCREENSHOT", self.local("report.png"))
         self.chromium(f"--screenshot={shot}", "--window-size=1200,1600")
         count = colours(shot)
