@@ -14,7 +14,8 @@ cd "$(dirname "$0")/.."
 size_mib=${1:-200}
 runs=${2:-5}
 build=build-bench
-work=${TMPDIR:-/tmp}/kxvfix-bench
+# The shapes are cut from the corpus of this size and kept with it.
+work=${TMPDIR:-/tmp}/kxvfix-bench/${size_mib}MiB
 mkdir -p "$work"
 
 ./scripts/install-deps.sh
