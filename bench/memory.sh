@@ -8,7 +8,6 @@ large=${2:-1024}
 work=${TMPDIR:-/tmp}/kxvfix-bench
 mkdir -p "$work"
 ./scripts/install-deps.sh
-command -v /usr/bin/time >/dev/null || { SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo; $SUDO apt-get install -y -q time >/dev/null; }
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-bench -j "$(nproc)" --target kxvalidate >/dev/null
 for mib in $small $large; do

@@ -20,11 +20,7 @@ mkdir -p "$work"
 
 ./scripts/install-deps.sh
 # The peer comes from Debian too; installing it is part of the benchmark, not the build.
-if ! dpkg-query -W -f='${Status}' libquickfix-dev 2>/dev/null | grep -q "install ok installed"; then
-  SUDO=""; [ "$(id -u)" -eq 0 ] || SUDO=sudo
-  $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-    libquickfix-dev time >/dev/null || echo "peer library not installed: peer column skipped"
-fi
+./scripts/install-packages.sh libquickfix-dev >/dev/null || echo "peer library not installed: peer column skipped"
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DKXVFIX_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" -j "$(nproc)" >/dev/null
 kx=$build/bin/kxvalidate

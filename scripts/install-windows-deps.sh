@@ -19,14 +19,7 @@ if [ ! -f "$sources" ]; then
     "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" | $SUDO tee "$sources" >/dev/null
   update=yes
 fi
-PACKAGES="g++-mingw-w64-i686-posix binutils-mingw-w64-i686 libz-mingw-w64-dev wine wine32:i386 dpkg-dev cmake python3 googletest"
-missing=""
-for p in $PACKAGES; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-if [ -n "$update$missing" ]; then
-  $SUDO apt-get update -q
-fi
-if [ -n "$missing" ]; then
-  $SUDO apt-get install -y -q --no-install-recommends $missing
-fi
+# The new architecture or source entry needs fresh package lists even when nothing is missing.
+[ -z "$update" ] || $SUDO apt-get update -q
+exec "$(dirname "$0")/install-packages.sh" g++-mingw-w64-i686-posix binutils-mingw-w64-i686 \
+  libz-mingw-w64-dev wine wine32:i386 dpkg-dev cmake python3 googletest
