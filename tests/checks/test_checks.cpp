@@ -1,5 +1,6 @@
 // The checks of a source against a schema, and what they are made of: value patterns,
 // decimal counts and the scans of the reader.
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdint>
@@ -30,14 +31,11 @@ TEST(IsLike, AlternativesSplitAtBarsUntilOneStartsTheRest) {
         const KXWString text = wide(pattern);
         ValuePattern alternatives;
         alternatives.assign(text.view());
-        for (const bool expected : {true, false}) {
-            for (const char* value : expected ? matching : failing) {
-                EXPECT_EQ(alternatives.matches(wide(value).view()), expected)
+        for (const bool expected : {true, false})
+            for (const char* value : expected ? matching : failing)
+                EXPECT_TRUE(alternatives.matches(wide(value).view()) == expected &&
+                            alternatives.matches(std::string_view(value)) == expected)
                     << pattern << "?" << value;
-                EXPECT_EQ(alternatives.matches(std::string_view(value)), expected)
-                    << pattern << "?" << value;
-            }
-        }
     }
 }
 
@@ -69,14 +67,10 @@ std::string headed(const std::string& body) {
     return "8=FIX.4.4|9=" + std::to_string(body.size()) + "|" + body;
 }
 
-// The counter 78 with two repetitions of its members behind it.
-std::string counted(const std::string& count) {
-    return sealed("8=FIX.4.2|9=5|35=D|78=" + count + "|79=X|81=a|79=Y|81=b|");
-}
-
 TEST(Walk, FindingsOfEachSourceAndTheErrorsThatStopIt) {
     const std::string head = "8=FIX.4.2|9=5|35=D|", message = sealed(head + "11=A|");
     const std::string beat = sealed(headed(kHeartbeat)), order = headed(kOrder);
+    const std::string twice = "|79=X|81=a|79=Y|81=b|";  // two repetitions of 78's members
     const struct {
         std::string source;
         Walk walk;
@@ -128,12 +122,13 @@ TEST(Walk, FindingsOfEachSourceAndTheErrorsThatStopIt) {
         {sealed(head + "100=2|77=2|76=X|76=Y|101=a|77=1|76=Z|"), {BATCH_OK, {}}},
         {sealed(head + "100=2|77=1|76=X|101=a|101=b|"), {BATCH_OK, {missing("G.77")}}},
         // No repetition: the top level meets the member.
-        {counted("0"), {BATCH_CHECK_FAILED, {unknownTag("79")}}},
-        {counted("-2147483648"), {BATCH_CHECK_FAILED, {unknownTag("79")}}},
-        {counted("2x"), {BATCH_OK, {}}},
+        {sealed(head + "78=0" + twice), {BATCH_CHECK_FAILED, {unknownTag("79")}}},
+        {sealed(head + "78=-2147483648" + twice), {BATCH_CHECK_FAILED, {unknownTag("79")}}},
+        {sealed(head + "78=2x" + twice), {BATCH_OK, {}}},
         // A surplus repetition reads nothing: reported once, it ends the walk at any count.
-        {counted("3"), {BATCH_OK, {missing("79"), missing("81")}}},
-        {counted("99999999999999999999"), {BATCH_OK, {missing("79"), missing("81")}}},
+        {sealed(head + "78=3" + twice), {BATCH_OK, {missing("79"), missing("81")}}},
+        {sealed(head + "78=99999999999999999999" + twice),
+         {BATCH_OK, {missing("79"), missing("81")}}},
     };
     for (const auto& c : cases) {
         const auto start = std::chrono::steady_clock::now();
@@ -173,19 +168,16 @@ void checkKernels(const scan::Kernels& k, std::mt19937& random) {
     for (Char& c : text) c = static_cast<Char>(random() % 7 == 0 ? '=' : 0xA0 + random() % 90);
     for (int trial = 0; trial < 2000; ++trial) {
         const size_t from = random() % 2048;
-        const size_t to = from + random() % 300;
-        const Char* p = text.data() + from;
-        const Char* end = text.data() + to;
-        const Char* stop = p;
-        while (stop < end && *stop != Char('=') && *stop != Char(1)) ++stop;
+        const Char *p = text.data() + from, *end = p + random() % 300;
+        const Char* stop = std::find_if(p, end, [](Char c) { return c == Char('=') || c == 1; });
         uint64_t sum = 0;
         for (const Char* q = p; q < end; ++q) sum += static_cast<std::make_unsigned_t<Char>>(*q);
         if constexpr (sizeof(Char) == 1) {
-            ASSERT_EQ(k.findStop8(p, end, 1), stop) << from << ".." << to;
-            ASSERT_EQ(k.sum8(p, end), sum) << from << ".." << to;
+            ASSERT_EQ(k.findStop8(p, end, 1), stop) << from << "+" << end - p;
+            ASSERT_EQ(k.sum8(p, end), sum) << from << "+" << end - p;
         } else {
-            ASSERT_EQ(k.findStop16(p, end, 1), stop) << from << ".." << to;
-            ASSERT_EQ(k.sum16(p, end), sum) << from << ".." << to;
+            ASSERT_EQ(k.findStop16(p, end, 1), stop) << from << "+" << end - p;
+            ASSERT_EQ(k.sum16(p, end), sum) << from << "+" << end - p;
         }
     }
     // The stop mask marks exactly "=" and the separator.
