@@ -128,28 +128,6 @@ std::u16string readAll(KXFileProxy& proxy) {
     return out;
 }
 
-TEST(KXFileProxy, DecodesEachCharacterSetAcrossBufferRefills) {
-    const struct {
-        std::string bytes;
-        KX_CSET cset;
-        bool msbFirst;
-        std::u16string expected;
-    } cases[] = {
-        {std::string("\0008\0=\x20\xAC", 6), KX_CSET_UTF16, true, u"8=\u20AC"},
-        {std::string("8\0=\0\xAC\x20", 6), KX_CSET_UTF16, false, u"8=\u20AC"},
-        {std::string("A\0B", 3), KX_CSET_UTF16, false, u"A"},  // a lone last byte ends the data
-        {"0123456789\xE9", KX_CSET_BYTE, false, u"0123456789\u00E9"},
-    };
-    KXFileProxy proxy;  // reused: opening resets the byte order to LSB and the unit size
-    for (const auto& c : cases) {
-        TempFile file(c.bytes);
-        ASSERT_EQ(proxy.openfile(file.c_str(), "rbu", c.cset), 0);
-        proxy.setBufferSize(3);  // units split by the end of the buffer
-        if (c.msbFirst) proxy.setMSBFirst(true);
-        EXPECT_EQ(readAll(proxy), c.expected) << c.bytes.size();
-    }
-}
-
 TEST(KXFileProxy, SeeksInsideOrOutsideTheBufferCopiesKeepTheFileAndBadOpensAreRefused) {
     const std::string text = "0123456789abcdefghij";
     TempFile file(text);

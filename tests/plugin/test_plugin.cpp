@@ -30,6 +30,8 @@ TEST(KXFIXDoc, RecognisesFixFilesAfterMarksBlanksAndComments) {
         {fix("9=5|8=FIX.4.4|"), KX_CSET_BYTE, false, u'9'},
         {"; one\n\n; the end", KX_CSET_BYTE, false, KXFileProxy::kEndOfData},
         {"8", KX_CSET_BYTE, true, u'8'},
+        {"\xE9", KX_CSET_BYTE, false, u'\u00E9'},  // a byte is the character of its code
+        {"8", KX_CSET_UTF16, false, KXFileProxy::kEndOfData},  // half a unit is none
     };
     KXFIXDoc doc;
     for (const auto& c : cases) {
