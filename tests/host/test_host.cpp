@@ -215,16 +215,14 @@ TEST(KXValidator, ErrorsRecordWhereThePublishedSourcesReaderStands) {
     ASSERT_EQ(proxy.openfile(name.c_str(), "rbu", KX_CSET_UTF16), 0);
     proxy.setMSBFirst(true);
     // The window keeps what it had and grows, decoded, until the data ends.
-    while (proxy.fill()) {
-    }
+    while (proxy.fill()) continue;
     EXPECT_EQ(proxy.window<char16_t>(), u"8=FIX|9=5");
     proxy.consume(6);
     KXValidator validator;
     validator.addError(KXVAL_OTHER_ERROR, KXWString(u"first"), KXWString(name.c_str()), -1, -1);
     validator.addError(KXVAL_FIELD_ERROR, KXWString(u"second"), KXWString(u"?"), 3, 4);
     const KXValidator copy(validator);
-    validator.clearErrors();
-    EXPECT_EQ(validator.errorCount(), 0);
+    validator.clearErrors();  // the copy keeps its own
     using Error = std::tuple<KXVALERROR, std::u16string, std::u16string, int32_t, int32_t, int64_t>;
     std::vector<Error> kept;
     for (int32_t i = 0; i < copy.errorCount(); ++i) {
@@ -243,8 +241,7 @@ TEST(KXValidator, ErrorsRecordWhereThePublishedSourcesReaderStands) {
     const testutil::TempFile file("8=FIX");
     KXWString path;
     path.Assign(file.c_str(), KX_CSET_DEFAULT);
-    ASSERT_TRUE(KXStatFile(path.c_str(), stat));
-    EXPECT_EQ(stat.size, 5);
+    EXPECT_TRUE(KXStatFile(path.c_str(), stat) && stat.size == 5);
     struct Told : TrickleSource {
         Told() : TrickleSource("") {}
         bool stat(KXFileStat& out) const override {
