@@ -103,12 +103,8 @@ TEST(KXGlob, LogMessageFormatsIntegersAndUtf16TextsToTheSink) {
     KXGlob::LogMessage(2, BATCH_OK, "100%% %s %q", nullptr);
     KXGlob::SetLogSink(nullptr, nullptr);
     // Texts are logged in character set 0, as paths are written.
-#if defined(_WIN32)
     KXString path;
     path.Assign(u"/s\u00E9.xml", KX_CSET_DEFAULT);
-#else
-    const KXString path("/s\xC3\xA9.xml");
-#endif
     EXPECT_EQ(lines, (std::vector<std::string>{std::string("8/4 At line 3, column -1 of file ") +
                                                    path.c_str() + ": bad %d",
                                                "2/0 100% (null) q"}));
