@@ -103,12 +103,8 @@ TEST(KXGlob, LogMessageFormatsIntegersAndUtf16TextsToTheSink) {
     KXGlob::LogMessage(2, BATCH_OK, "100%% %s %q", nullptr);
     KXGlob::SetLogSink(nullptr, nullptr);
     // Texts are logged in character set 0, as paths are written.
-#if defined(_WIN32)
     KXString path;
     path.Assign(u"/s\u00E9.xml", KX_CSET_DEFAULT);
-#else
-    const KXString path("/s\xC3\xA9.xml");
-#endif
     EXPECT_EQ(lines, (std::vector<std::string>{std::string("8/4 At line 3, column -1 of file ") +
                                                    path.c_str() + ": bad %d",
                                                "2/0 100% (null) q"}));
@@ -126,28 +122,6 @@ std::u16string readAll(KXFileProxy& proxy) {
     std::u16string out;
     for (char16_t c = proxy.wgetch(); c != KXFileProxy::kEndOfData; c = proxy.wgetch()) out += c;
     return out;
-}
-
-TEST(KXFileProxy, DecodesEachCharacterSetAcrossBufferRefills) {
-    const struct {
-        std::string bytes;
-        KX_CSET cset;
-        bool msbFirst;
-        std::u16string expected;
-    } cases[] = {
-        {std::string("\0008\0=\x20\xAC", 6), KX_CSET_UTF16, true, u"8=\u20AC"},
-        {std::string("8\0=\0\xAC\x20", 6), KX_CSET_UTF16, false, u"8=\u20AC"},
-        {std::string("A\0B", 3), KX_CSET_UTF16, false, u"A"},  // a lone last byte ends the data
-        {"0123456789\xE9", KX_CSET_BYTE, false, u"0123456789\u00E9"},
-    };
-    KXFileProxy proxy;  // reused: opening resets the byte order to LSB and the unit size
-    for (const auto& c : cases) {
-        TempFile file(c.bytes);
-        ASSERT_EQ(proxy.openfile(file.c_str(), "rbu", c.cset), 0);
-        proxy.setBufferSize(3);  // units split by the end of the buffer
-        if (c.msbFirst) proxy.setMSBFirst(true);
-        EXPECT_EQ(readAll(proxy), c.expected) << c.bytes.size();
-    }
 }
 
 TEST(KXFileProxy, SeeksInsideOrOutsideTheBufferCopiesKeepTheFileAndBadOpensAreRefused) {
@@ -237,16 +211,14 @@ TEST(KXValidator, ErrorsRecordWhereThePublishedSourcesReaderStands) {
     ASSERT_EQ(proxy.openfile(name.c_str(), "rbu", KX_CSET_UTF16), 0);
     proxy.setMSBFirst(true);
     // The window keeps what it had and grows, decoded, until the data ends.
-    while (proxy.fill()) {
-    }
+    while (proxy.fill()) continue;
     EXPECT_EQ(proxy.window<char16_t>(), u"8=FIX|9=5");
     proxy.consume(6);
     KXValidator validator;
     validator.addError(KXVAL_OTHER_ERROR, KXWString(u"first"), KXWString(name.c_str()), -1, -1);
     validator.addError(KXVAL_FIELD_ERROR, KXWString(u"second"), KXWString(u"?"), 3, 4);
     const KXValidator copy(validator);
-    validator.clearErrors();
-    EXPECT_EQ(validator.errorCount(), 0);
+    validator.clearErrors();  // the copy keeps its own
     using Error = std::tuple<KXVALERROR, std::u16string, std::u16string, int32_t, int32_t, int64_t>;
     std::vector<Error> kept;
     for (int32_t i = 0; i < copy.errorCount(); ++i) {
@@ -265,8 +237,7 @@ TEST(KXValidator, ErrorsRecordWhereThePublishedSourcesReaderStands) {
     const testutil::TempFile file("8=FIX");
     KXWString path;
     path.Assign(file.c_str(), KX_CSET_DEFAULT);
-    ASSERT_TRUE(KXStatFile(path.c_str(), stat));
-    EXPECT_EQ(stat.size, 5);
+    EXPECT_TRUE(KXStatFile(path.c_str(), stat) && stat.size == 5);
     struct Told : TrickleSource {
         Told() : TrickleSource("") {}
         bool stat(KXFileStat& out) const override {

@@ -74,7 +74,7 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept {
 namespace {
 
 // Lists own what they hold, nodes their children: whatever is removed or cleared is
-// released once, what is dropped never.
+// released once, what is dropped never, however deep the nesting.
 TEST(FIXModel, ListsAndGroupsReleaseWhatTheyOwnOnce) {
     const int64_t before = live;
     {
@@ -95,16 +95,10 @@ TEST(FIXModel, ListsAndGroupsReleaseWhatTheyOwnOnce) {
         list.dropLast();  // empty: nothing
         EXPECT_EQ(list.getLast(), nullptr);
         list.append(nullptr);
-    }
+        FIXField* inner = list.getLast();
+        for (int depth = 0; depth < 200000; ++depth) inner = inner->addChild(nullptr);
+    }  // the nesting would overflow the stack if destruction recursed
     EXPECT_EQ(live, before);
-}
-
-TEST(FIXModel, DeepNestingIsReleasedWithoutRecursion) {
-    auto* root = new FIXField;
-    FIXField* inner = root;
-    for (int depth = 0; depth < 200000; ++depth) inner = inner->addChild(nullptr);
-    ASSERT_NE(inner, nullptr);
-    delete root;  // would overflow the stack if destruction recursed
 }
 
 TEST(AllocationFailure, AppendAddChildAndNewValidatorAnswerNullAndChangeNothing) {

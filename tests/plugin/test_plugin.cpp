@@ -30,6 +30,8 @@ TEST(KXFIXDoc, RecognisesFixFilesAfterMarksBlanksAndComments) {
         {fix("9=5|8=FIX.4.4|"), KX_CSET_BYTE, false, u'9'},
         {"; one\n\n; the end", KX_CSET_BYTE, false, KXFileProxy::kEndOfData},
         {"8", KX_CSET_BYTE, true, u'8'},
+        {"\xE9", KX_CSET_BYTE, false, u'\u00E9'},  // a byte is the character of its code
+        {"8", KX_CSET_UTF16, false, KXFileProxy::kEndOfData},  // half a unit is none
     };
     KXFIXDoc doc;
     for (const auto& c : cases) {
@@ -86,40 +88,32 @@ TEST(KXFIXDoc, PeekLeavesThePositionAndReadConsumesTheField) {
     }
 }
 
-constexpr int kThreads = 4;
-
-std::vector<std::u16string> reports(KXFIXValidator& v, const char* source) {
+// A fresh validator's result and messages for the source, over the bundled FIX 4.4 schema.
+std::vector<std::u16string> reports(const char* source) {
+    KXFIXValidator v;
     v.SetOption(u"SchemaFile", u"" KXVFIX_SOURCE_DIR "/schemas/FIX44.xml");
     KXConnTarget target;
     target.name = KXString(source);
-    std::vector<std::u16string> out;
-    out.push_back(std::u16string(1, static_cast<char16_t>(v.Validate(target))));
+    std::vector<std::u16string> out{std::u16string(1, static_cast<char16_t>(v.Validate(target)))};
     for (int32_t i = 0; i < v.errorCount(); ++i) out.push_back(v.errorAt(i).message.c_str());
     return out;
 }
 
 // Side by side they report what they report one after another; the XML library's first
-// initialisation is among the races.
+// initialisation is among the races, so the threads run first.
 TEST(Threads, SideBySideAsOneAfterAnother) {
     const char* sources[] = {KXVFIX_SOURCE_DIR "/examples/faults.fix",
                              KXVFIX_SOURCE_DIR "/examples/executions.fix"};
-    std::vector<std::vector<std::u16string>> together(kThreads);
+    std::vector<std::u16string> together[4];
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-        threads.emplace_back([&together, &sources, t] {
-            KXFIXValidator v;
-            together[t] = reports(v, sources[t % 2]);
-        });
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&together, &sources, t] { together[t] = reports(sources[t % 2]); });
     for (std::thread& t : threads) t.join();
-    for (int t = 0; t < kThreads; ++t) {
-        KXFIXValidator v;
-        EXPECT_EQ(together[t], reports(v, sources[t % 2])) << "thread " << t;
-    }
+    for (int t = 0; t < 4; ++t) EXPECT_EQ(together[t], reports(sources[t % 2])) << "thread " << t;
     // The faulty file has findings to compare; the other is clean, so the bundled schema
     // loaded, whole.
     EXPECT_GT(together[0].size(), 1U);
-    EXPECT_EQ(together[1],
-              std::vector<std::u16string>{std::u16string(1, static_cast<char16_t>(BATCH_OK))});
+    EXPECT_EQ(together[1], std::vector<std::u16string>{{static_cast<char16_t>(BATCH_OK)}});
 }
 
 }  // namespace

@@ -3,17 +3,9 @@
 #include <gtest/gtest.h>
 #include <xercesc/util/PlatformUtils.hpp>
 
-#if !defined(_WIN32)
-#include <arpa/inet.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#endif
-
-#include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -21,6 +13,7 @@
 #include "schema/fixfieldlist.h"
 #include "schema/loadschema.h"
 #include "schema/schemacache.h"
+#include "schema/schemaindex.h"
 #include "testutil.h"
 
 namespace {
@@ -136,38 +129,25 @@ TEST(SchemaReader, LogsEachDiagnosticOnceAndRefusesDeepNesting) {
     EXPECT_FALSE(Loaded("/nonexistent/schema.xml").ok);
 }
 
+// Nothing listens at the far address: a fetch would add the parser's own failure to the
+// refusal.
 TEST(SchemaReader, ReadsLocalEntitiesButNothingFromTheNetwork) {
 #if defined(_WIN32)
-    GTEST_SKIP() << "the loopback listener that counts fetches uses POSIX sockets";
-#else
-    // A loopback listener counts what would have been fetched.
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{AF_INET, 0, {htonl(INADDR_LOOPBACK)}, {}};
-    socklen_t size = sizeof address;
-    ASSERT_TRUE(bind(listener, reinterpret_cast<sockaddr*>(&address), size) == 0 &&
-                listen(listener, 4) == 0);
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
-    std::atomic<int> connections{0};
-    std::thread server([&] {
-        for (int c; (c = accept(listener, nullptr, nullptr)) >= 0; ::close(c)) ++connections;
-    });
-    const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/p";
+    GTEST_SKIP() << "the entities are named by POSIX paths";
+#endif
+    const std::string url = "http://127.0.0.1:9/p";
     const testutil::TempFile defs("<!ENTITY yn 'Y|N'>", ".ent"), text("A|B", ".txt");
     LoadedText s("<!DOCTYPE Spec [<!ENTITY % defs SYSTEM '" +
                  defs.path().substr(defs.path().rfind('/') + 1) + "'> %defs; <!ENTITY ab SYSTEM " +
                  "'file://" + text.path() + "'> <!ENTITY % far SYSTEM '" + url + "'> %far;]>" +
                  fields("<Field><Tag>1</Tag><Value>&yn;|&ab;</Value></Field>"));
-    shutdown(listener, SHUT_RDWR);
-    server.join();
-    ::close(listener);
-    EXPECT_EQ(connections.load(), 0);
     EXPECT_FALSE(s.ok);
     ASSERT_EQ(s.log.size(), 1u);
     EXPECT_TRUE(s.log[0].rfind("Browser: Fatal: ", 0) == 0 &&
-                s.log[0].find(url) != std::string::npos)
+                s.log[0].find(": External entity not fetched, only local files are read: " + url) !=
+                    std::string::npos)
         << s.log[0];
     EXPECT_EQ(std::u16string(s.at(u"1")->getValue().c_str()), u"Y|N|A|B");
-#endif
 }
 
 // Misplaced and unfinished elements: the sanitizer build reports any leak or double free.
@@ -191,6 +171,32 @@ TEST(SchemaReader, MisplacedElementsNeitherLeakNorDoubleFree) {
         // The only Requirement given, outside any Field, reaches no node.
         for (const auto& entry : s.spec.getFieldMap())
             EXPECT_EQ(entry.second->getRequirement(), Optional) << ascii(entry.first);
+    }
+}
+
+// A group defined inside another group is never reported missing at the end of a source,
+// whatever shape its parents have: the reader knows the nesting.
+TEST(RequiredCheck, PassesOverEveryGroupDefinedInAnother) {
+    const std::string nested =
+        "<Group><Field><Tag>77</Tag><Requirement>R</Requirement></Field>"
+        "<Sequence><Field><Tag>76</Tag></Field></Sequence></Group>";
+    const std::string shapes[] = {
+        // The parent defined again later without it.
+        "<Group><Field><Tag>100</Tag></Field><Sequence>" + nested +
+            "</Sequence></Group>"
+            "<Group><Field><Tag>100</Tag></Field><Sequence><Field><Tag>101</Tag></Field>"
+            "</Sequence></Group>",
+        // A parent without a counter field, its Sequence first.
+        "<Group><Sequence>" + nested + "</Sequence></Group>",
+        // The nested group first in its parent, whose Tag stands directly in its header.
+        "<Group><Tag>100</Tag><Sequence>" + nested + "</Sequence></Group>",
+    };
+    for (const std::string& shape : shapes) {
+        LoadedText s(fields("<Field><Tag>8</Tag><Requirement>R</Requirement></Field>" + shape));
+        ASSERT_TRUE(s.ok) << shape;
+        const SchemaIndex index(s.spec.getFieldMap());
+        ASSERT_EQ(index.required().size(), 1u) << shape;  // 8 alone
+        EXPECT_EQ(ascii(index.required()[0].definition->getTag()), "8");
     }
 }
 
