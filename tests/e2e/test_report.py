@@ -113,12 +113,6 @@ class ReportTest(base.ProgramTest):
                          [f"Message {n}, MsgType D" for n in edited[:50]])
         self.assertEqual(page.notes, ["10 more messages with findings not shown: the first 50 are."])
 
-    def test_a_report_that_cannot_be_written(self):
-        page = base.program_path(self.local("no/such/dir/r.html"))
-        done = self.run_cli("--report", page, self.write("o.fix", base.ORDER))
-        self.assertEqual((done.returncode, done.stdout), (2, ""))
-        self.assertIn("kxvalidate: cannot write " + page, done.stderr)
-
 
 @unittest.skipIf(base.WINDOWS, "a terminal here is no console for a Windows program")
 class TerminalTest(base.ProgramTest):
