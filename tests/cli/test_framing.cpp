@@ -10,6 +10,7 @@
 
 namespace {
 
+// The forms of the end-to-end tests are not repeated here.
 TEST(Framing, StreamOnlyForSohMessagesThatFollowOneAnother) {
     const std::string order = testutil::fix("8=FIX.4.4|9=5|35=D|10=123|");
     const std::string stream = order + order;
@@ -17,11 +18,6 @@ TEST(Framing, StreamOnlyForSohMessagesThatFollowOneAnother) {
     const std::string lsb = testutil::utf16(stream, false);
     // name, the file's head, whether that is all of it, its tail, UTF-16, a stream expected
     const std::vector<std::tuple<const char*, std::string, bool, std::string, bool, bool>> cases{
-        {"soh stream", stream, true, "", false, true},
-        {"blank and comment lines first", "\n; log\n" + stream, true, "", false, true},
-        {"line break after the last", stream + "\n", true, "", false, false},
-        {"line break between", order + "\n" + order, true, "", false, false},
-        {"pipes", "8=FIX.4.4|9=5|35=D|10=123|", true, "", false, false},
         {"prefix", "10:00 " + stream, true, "", false, false},
         {"no checksum at the end", order + "8=FIX.4.4\x01", true, "", false, false},
         {"long file ending well", stream, false, order, false, true},

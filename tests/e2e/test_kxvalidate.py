@@ -160,9 +160,9 @@ class KxvalidateTest(ProgramTest):
             with self.subTest(args=args):
                 done = self.run_cli(*args, schema=False)
                 out = done.stdout.splitlines()
-                # A file that could not be opened has no summary line.
-                self.assertEqual((done.returncode, out[0], len(out), " 1 not validated;" in out[-1]),
-                                 (2, f"{file}: error: {text}", 2 if "Unable" in text else 3, True))
+                self.assertEqual((done.returncode, out[0], " 1 not validated;" in out[-1]),
+                                 (2, f"{file}: error: {text}", True))
+                self.assertEqual(len(out), 2 if "Unable" in text else 3)  # no summary unopened
                 self.assertRegex(done.stderr, log or "^")
 
     def test_fields_longer_than_the_validator_holds(self):
