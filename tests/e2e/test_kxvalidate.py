@@ -116,15 +116,14 @@ class KxvalidateTest(ProgramTest):
             "kxvalidate: 2 files, 1 finding, 0 not validated; 2 messages validated, 1 with "
             "findings, 1 line passed over")))
         done = self.run_cli("--format", "json", "--framing", "stream", clean, broken)
-        self.assertEqual(json.loads(done.stdout.splitlines()[-1]), {"summary": {
-            "files": 2, "findings": 1, "not_validated": 0, "messages": 2,
-            "messages_with_findings": 1, "lines_passed_over": 1}})
-        _, _, findings = self.run_json("--framing", "stream", broken)
-        self.assertEqual(findings, [{
+        objects = [json.loads(line) for line in done.stdout.splitlines()]
+        self.assertEqual([objects[1], objects[-1]], [{
             "file": broken, "kind": 3, "kind_name": "error", "source": broken, "result": 4,
             "message": "Failed to match tag=\r\n8 in schema file", "offset": at, "line": 1,
             "column": at + 1, "message_number": 1, "msg_type": "D", "field": "\r\n8=FIX.4.4",
-            "note": note}])
+            "note": note}, {"summary": {"files": 2, "findings": 1, "not_validated": 0,
+                                        "messages": 2, "messages_with_findings": 1,
+                                        "lines_passed_over": 1}}])
 
     def test_control_characters_nul_and_8_bit_text(self):
         # A NUL in a value and in a tag; the byte E9 of an 8-bit file reads as U+00E9.
