@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,11 +21,9 @@ TEST(CommandLine, ReadsEveryOptionAsGetoptLongDoes) {
                                  "--framing=messages", "--delimiter", "^A", "-", "--", "-f2"},
                                 cmd);
     ASSERT_EQ(r.action, ParseResult::Run) << r.error;
-    EXPECT_EQ(cmd.schema, "a.xml");
-    EXPECT_TRUE(cmd.unicode && cmd.quiet);
+    EXPECT_TRUE(cmd.schema == "a.xml" && cmd.unicode && cmd.quiet && cmd.plugin == "p.so");
     ASSERT_EQ(cmd.options.size(), 2u);
     EXPECT_EQ(cmd.options[1], (std::pair<std::string, std::string>("Y", "a=b")));
-    EXPECT_EQ(cmd.plugin, "p.so");
     EXPECT_EQ(cmd.format, OutputFormat::Json);
     EXPECT_EQ(cmd.jobs, 4);
     EXPECT_EQ(cmd.framing, Framing::Messages);
@@ -40,25 +40,17 @@ TEST(CommandLine, ReadsEveryOptionAsGetoptLongDoes) {
 }
 
 TEST(CommandLine, RefusesWhatItCannotUse) {
-    const std::vector<std::vector<const char*>> bad = {
-        {},
-        {"--bogus", "f"},
-        {"-x", "f"},
-        {"-o", "novalue", "f"},
-        {"-o", "=1", "f"},
-        {"--format", "xml", "f"},
-        {"-j", "0", "f"},
-        {"-j", "2x", "f"},
-        {"f", "-s"},
-        {"--framing", "lines", "f"},
-        {"--delimiter", "=", "f"},
-        {"--delimiter", "ab", "f"},
-        {"--framing", "stream", "--delimiter", "|", "f"},
-    };
-    for (const auto& args : bad) {
+    // Arguments split at spaces.
+    for (const std::string line :
+         {"", "--bogus f", "-x f", "-o novalue f", "-o =1 f", "--format xml f", "-j 0 f", "-j 2x f",
+          "f -s", "--framing lines f", "--delimiter = f", "--delimiter ab f",
+          "--framing stream --delimiter | f"}) {
+        std::istringstream in(line);
+        std::vector<std::string> words{std::istream_iterator<std::string>(in), {}};
+        std::vector<const char*> args;
+        for (const std::string& w : words) args.push_back(w.c_str());
         CommandLine cmd;
-        EXPECT_EQ(parse(args, cmd).action, ParseResult::UsageError)
-            << (args.empty() ? "(none)" : args[0]);
+        EXPECT_EQ(parse(args, cmd).action, ParseResult::UsageError) << line;
     }
     CommandLine cmd;
     EXPECT_EQ(parse({"f", "--help"}, cmd).action, ParseResult::Help);

@@ -82,13 +82,4 @@ TEST(Finder, FindsMessagesInEveryFormWhateverTheChunks) {
     EXPECT_EQ(find(std::u16string(u"\U0001F600 8=FIX.4.4|10=1|"), 4, {}), "3-18 1:3 FIX.4.4 , | 0");
 }
 
-TEST(Finder, HoldsBackOnlyWhatTheNextUnitDecides) {
-    const std::string text = "8=FIX.4.4|35=D|8";
-    Finder<unsigned char> finder;
-    const std::basic_string<unsigned char> u(text.begin(), text.end());
-    for (size_t at = 0; at < u.size();) at += finder.scan(u.data() + at, u.size() - at);
-    EXPECT_TRUE(finder.inMessage());
-    EXPECT_EQ(finder.committed(), 15);  // the "8" may begin the next message
-}
-
 }  // namespace

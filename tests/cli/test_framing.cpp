@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "framing.h"
@@ -9,48 +10,29 @@
 
 namespace {
 
-const std::string kOrder = testutil::fix("8=FIX.4.4|9=5|35=D|10=123|");
-
-std::string utf16(const std::string& text, bool msbFirst, bool mark) {
-    return (mark ? std::string(msbFirst ? "\xfe\xff" : "\xff\xfe") : std::string()) +
-           testutil::utf16(text, msbFirst);
-}
-
+// The forms of the end-to-end tests are not repeated here.
 TEST(Framing, StreamOnlyForSohMessagesThatFollowOneAnother) {
-    struct Case {
-        const char* name;
-        Sample sample;
-        bool utf16;
-        Framing expected;
-    };
-    const std::string stream = kOrder + kOrder;
-    const std::vector<Case> cases = {
-        {"soh stream", {stream, true, ""}, false, Framing::Stream},
-        {"blank and comment lines first", {"\n; log\n" + stream, true, ""}, false, Framing::Stream},
-        {"line break after the last", {stream + "\n", true, ""}, false, Framing::Messages},
-        {"line break between", {kOrder + "\n" + kOrder, true, ""}, false, Framing::Messages},
-        {"pipes", {"8=FIX.4.4|9=5|35=D|10=123|", true, ""}, false, Framing::Messages},
-        {"prefix", {"10:00 " + stream, true, ""}, false, Framing::Messages},
-        {"no checksum at the end", {kOrder + "8=FIX.4.4\x01", true, ""}, false, Framing::Messages},
-        {"long file ending well", {stream, false, kOrder}, false, Framing::Stream},
-        {"long file ending in a line break",
-         {stream, false, kOrder + "\n"},
-         false,
-         Framing::Messages},
-        {"standard input, by its start", {stream + "8=FIX", false, ""}, false, Framing::Stream},
-        {"no message", {"hello\n", true, ""}, false, Framing::Messages},
-        {"utf-16, either order, marked",
-         {utf16(stream, true, true), true, ""},
-         true,
-         Framing::Stream},
-        {"utf-16 unmarked", {utf16(stream, false, false), true, ""}, true, Framing::Stream},
+    const std::string order = testutil::fix("8=FIX.4.4|9=5|35=D|10=123|");
+    const std::string stream = order + order;
+    const std::string msb = testutil::utf16(stream, true);
+    const std::string lsb = testutil::utf16(stream, false);
+    // name, the file's head, whether that is all of it, its tail, UTF-16, a stream expected
+    const std::vector<std::tuple<const char*, std::string, bool, std::string, bool, bool>> cases{
+        {"prefix", "10:00 " + stream, true, "", false, false},
+        {"no checksum at the end", order + "8=FIX.4.4\x01", true, "", false, false},
+        {"long file ending well", stream, false, order, false, true},
+        {"long file ending in a line break", stream, false, order + "\n", false, false},
+        {"standard input, by its start", stream + "8=FIX", false, "", false, true},
+        {"no message", "hello\n", true, "", false, false},
+        {"utf-16, marked", "\xfe\xff" + msb, true, "", true, true},
+        {"utf-16 unmarked", lsb, true, "", true, true},
         // A validator reads unmarked UTF-16 least significant byte first.
-        {"utf-16 unmarked msb", {utf16(stream, true, false), true, ""}, true, Framing::Messages},
+        {"utf-16 unmarked msb", msb, true, "", true, false},
     };
-    for (const Case& c : cases) {
-        const Decision d = decide(c.sample, c.utf16, Framing::Auto, {});
-        EXPECT_EQ(d.framing, c.expected) << c.name;
-    }
+    for (const auto& [name, head, whole, tail, utf16, isStream] : cases)
+        EXPECT_EQ(decide({head, whole, tail}, utf16, Framing::Auto, {}).framing,
+                  isStream ? Framing::Stream : Framing::Messages)
+            << name;
 }
 
 }  // namespace

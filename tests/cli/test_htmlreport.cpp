@@ -52,24 +52,17 @@ TEST(FieldNames, ComeFromEachFieldsTagAndName) {
     EXPECT_EQ(scanFieldNames(xml), (FieldNames{{"54", "Side"}, {"79", "AllocAccount"}}));
 }
 
-// Text in the program's character set: UTF-8, or the ANSI code page on Windows.
-std::string programText(const std::u16string& text) {
-    KXString narrow;
-    narrow.Assign(text.c_str(), KX_CSET_DEFAULT);
-    return narrow.c_str();
-}
-
 TEST(HtmlReport, DataIsTextWhateverItHolds) {
-    std::vector<std::pair<std::u16string, std::string>> cases = {
-        {u"<script>alert(1)</script>", "&lt;script&gt;alert(1)&lt;/script&gt;"},
-        {u"a&b\"c'd", "a&amp;b&quot;c&#39;d"},
-        {u"\x01\r\n", "\\x01\\r\\n"},
-        {u"caf\u00e9", "caf&#xE9;"},
+    const auto shown = [](const std::u16string& text) {  // in the program's character set
+        KXString narrow;
+        narrow.Assign(text.c_str(), KX_CSET_DEFAULT);
+        return htmlText(narrow.c_str());
     };
+    EXPECT_EQ(shown(u"<script>a&b\"c'd\x01\r\ncaf\u00e9</script>"),
+              "&lt;script&gt;a&amp;b&quot;c&#39;d\\x01\\r\\ncaf&#xE9;&lt;/script&gt;");
 #if !defined(_WIN32)
-    cases.emplace_back(u"\U0001F600", "&#x1F600;");  // no ANSI code page holds it
+    EXPECT_EQ(shown(u"\U0001F600"), "&#x1F600;");  // no ANSI code page holds it
 #endif
-    for (const auto& [data, page] : cases) EXPECT_EQ(htmlText(programText(data)), page);
 }
 
 using Cells = std::vector<std::string>;

@@ -34,6 +34,15 @@ class MemoryInput : public KXByteSource {
     int64_t failAt_;
 };
 
+// A source over bytes in memory, as the tests below read it.
+struct Reading {
+    Reading(std::string data, int32_t step, int64_t failAt = -1) : input(data, step, failAt) {}
+    MemoryInput input;
+    Window<unsigned char> window{input, "", false};
+    Finder<unsigned char> finder;
+    MessageSource<unsigned char> source{window, finder};
+};
+
 // Every message of text as a validator reads it, `count` bytes a read.
 template <typename Unit>
 std::vector<std::string> present(const std::string& text, Delimiter delimiter, int32_t count,
@@ -71,11 +80,8 @@ TEST(MessageSource, PresentsEachMessageWithSohWhateverTheReads) {
 }
 
 TEST(MessageSource, LocatesPresentedOffsetsAndGivesTheMessageAsTheFileHoldsIt) {
-    const std::string log = "x\n  8=FIX.4.4^A35=D^A54=Z^A10=1^A\n8=FIX.4.4^A35=F";
-    MemoryInput input(log, 5);
-    Window<unsigned char> window(input, "", false);
-    Finder<unsigned char> finder;
-    MessageSource<unsigned char> source(window, finder);
+    Reading r("x\n  8=FIX.4.4^A35=D^A54=Z^A10=1^A\n8=FIX.4.4^A35=F", 5);
+    auto& source = r.source;
     ASSERT_TRUE(source.next());
     // "8=FIX.4.4|35=D|54=Z|10=1|" as presented: offset, line, column, field, at the end
     using Place = std::tuple<int64_t, int64_t, int64_t, std::string, bool>;
@@ -103,10 +109,8 @@ TEST(MessageSource, LocatesPresentedOffsetsAndGivesTheMessageAsTheFileHoldsIt) {
 TEST(MessageSource, HoldsNoMoreOfALongMessageThanTheReaderMayGoBackTo) {
     const std::string value(6 << 20, 'v');
     const std::string text = "8=FIX.4.4|58=" + value + "|10=1|";
-    MemoryInput input(text, 1 << 16);
-    Window<unsigned char> window(input, "", false);
-    Finder<unsigned char> finder;
-    MessageSource<unsigned char> source(window, finder);
+    Reading r(text, 1 << 16);
+    auto& source = r.source;
     int drops = 0;
     source.onDrop([&drops] { ++drops; });
     ASSERT_TRUE(source.next());
@@ -114,7 +118,7 @@ TEST(MessageSource, HoldsNoMoreOfALongMessageThanTheReaderMayGoBackTo) {
     int64_t read = 0;
     int64_t held = 0;
     for (int32_t n; (n = source.readAt(read, buffer.data(), 1 << 16)) > 0; read += n)
-        held = std::max(held, window.end() - window.start());
+        held = std::max(held, r.window.end() - r.window.start());
     EXPECT_EQ(read, static_cast<int64_t>(text.size()));
     EXPECT_LT(held, 2 * MessageSource<unsigned char>::kBackMargin + (1 << 17));
     EXPECT_GT(drops, 0);
@@ -126,16 +130,13 @@ TEST(MessageSource, HoldsNoMoreOfALongMessageThanTheReaderMayGoBackTo) {
 }
 
 TEST(MessageSource, AFailedReadEndsTheMessageAndIsSeen) {
-    MemoryInput input("8=FIX.4.4|35=D|58=abcdef", 4, 18);
-    Window<unsigned char> window(input, "", false);
-    Finder<unsigned char> finder;
-    MessageSource<unsigned char> source(window, finder);
-    ASSERT_TRUE(source.next());
+    Reading r("8=FIX.4.4|35=D|58=abcdef", 4, 18);
+    ASSERT_TRUE(r.source.next());
     char buffer[64];
-    EXPECT_EQ(source.readAt(0, buffer, sizeof buffer), 18);
-    EXPECT_EQ(source.readAt(18, buffer, sizeof buffer), -1);
-    EXPECT_TRUE(window.failed());
-    EXPECT_EQ(window.stoppedAt(), 18);
+    EXPECT_EQ(r.source.readAt(0, buffer, sizeof buffer), 18);
+    EXPECT_EQ(r.source.readAt(18, buffer, sizeof buffer), -1);
+    EXPECT_TRUE(r.window.failed());
+    EXPECT_EQ(r.window.stoppedAt(), 18);
 }
 
 TEST(HistorySource, KeepsTheRecentPastAndServesWhatTheDropHookReadAhead) {

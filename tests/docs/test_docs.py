@@ -24,12 +24,13 @@ def help_options():
     return options
 
 
-def man_section(name):
-    """The text of a section of the rendered manual page, on lines that do not break."""
-    text = subprocess.run(["groff", "-man", "-Tascii", "-P-cbou", "-rLL=300n", "-rHY=0",
-                           MANPAGE], capture_output=True, text=True, check=True).stdout
-    section = re.search(rf"^{name}\n(.*?)^\S", text, re.S | re.M)
-    return section.group(1) if section else ""
+def man_options():
+    """The OPTIONS section of the rendered manual page, on lines that do not break; and
+    what groff warned of."""
+    done = subprocess.run(["groff", "-man", "-ww", "-Tascii", "-P-cbou", "-rLL=300n", "-rHY=0",
+                           MANPAGE], capture_output=True, text=True, check=True)
+    section = re.search(r"^OPTIONS\n(.*?)^\S", done.stdout, re.S | re.M)
+    return section.group(1) if section else "", done.stderr
 
 
 def complete(words, cwd):
@@ -51,18 +52,14 @@ def complete(words, cwd):
 
 
 class ManPageTest(unittest.TestCase):
-    def test_lists_every_option_of_help(self):
+    def test_lists_every_option_of_help_and_renders_without_warnings(self):
         options = help_options()
         self.assertGreater(len(options), 5, "no options found in --help")
-        section = man_section("OPTIONS")
+        section, warnings = man_options()
+        self.assertEqual(warnings, "")
         for option in sorted(options):
             with self.subTest(option=option):
                 self.assertRegex(section, WORD.format(re.escape(option)))
-
-    def test_renders_without_warnings(self):
-        result = subprocess.run(["groff", "-man", "-ww", "-z", MANPAGE], capture_output=True,
-                                text=True)
-        self.assertEqual((result.returncode, result.stderr), (0, ""))
 
 
 class CompletionTest(unittest.TestCase):

@@ -7,7 +7,7 @@ import subprocess
 import unittest
 import zlib
 
-from test_kxvalidate import (KXVALIDATE, ORDER as GOOD, PREFIX, RUNNER, SOH, ENCODING,
+from test_kxvalidate import (KXVALIDATE, ORDER as GOOD, PREFIX, ROOT, RUNNER, SOH, ENCODING,
                              ProgramTest, lines, message, program_path)
 
 
@@ -18,7 +18,7 @@ class FormsTest(ProgramTest):
                     "2026-12-07 10:00:01 WARN slow", PREFIX + piped + "  trailing text", "bye")
         forms = [  # name, content, arguments, framing, delimiter, messages, lines passed over
             ("soh stream", GOOD * 3, [], "stream", "SOH", 3, 0),
-            ("blank lines, then a stream", "\n\n" + GOOD * 2, [], "stream", "SOH", 2, 2),
+            ("blank and comment lines first", "\n; log\n" + GOOD * 2, [], "stream", "SOH", 2, 2),
             ("one per line, LF", lines(GOOD, GOOD), [], "messages", "SOH", 2, 0),
             ("one per line, CRLF, none after the last", piped + "\r\n" + piped, [], "messages",
              "|", 2, 0),
@@ -34,17 +34,13 @@ class FormsTest(ProgramTest):
             for unicode in (False, True):
                 with self.subTest(name, unicode=unicode):
                     data = b"\xff\xfe" + content.encode("utf-16-le") if unicode else content
-                    status, files, findings = self.run_json(
+                    status, [f], findings = self.run_json(
                         *(["-u"] if unicode else []), *args, self.write("form.fix", data))
-                    f = files[0]
-                    self.assertEqual((status, findings), (0, []))
-                    self.assertEqual([f["framing"], f["delimiter"], f["messages"],
-                                      f["lines_passed_over"]], expected)
+                    got = [f[k] for k in ("framing", "delimiter", "messages", "lines_passed_over")]
+                    self.assertEqual((status, findings, got), (0, [], expected))
 
     def test_auto_takes_a_stream_as_the_stream_framing_does(self):
-        examples = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
-                                "examples")
-        files = [program_path(os.path.join(examples, n))
+        files = [program_path(os.path.join(ROOT, "examples", n))
                  for n in ("orders.fix", "executions.fix", "faults.fix")]
         files.append(self.write("wrong.fix", GOOD.replace("35=D", "35=X") + GOOD))
         for file in files:
@@ -111,14 +107,13 @@ class FormsTest(ProgramTest):
         failing = packer.compress((GOOD * 10000 + GOOD[:30]).encode())
         failing += packer.flush(zlib.Z_FULL_FLUSH) + b"\xff" + packer.flush()  # no block type 3
         at = len(GOOD) * 10000 + 30
+        bad = self.write("bad.fix.gz", failing)
         invalid = "reading stopped: gzip: invalid block type"
         cases = [  # name, file, framing, exit status, messages, findings, place of the last
             ("truncated gzip", self.write("cut.fix.gz", cut[:len(cut) // 2]), "auto", 2, None,
              ["reading stopped: gzip: unexpected end of file"], None),
-            ("failing gzip, stream", self.write("bad.fix.gz", failing), "stream", 2, 10000,
-             [invalid], (at, 1, at + 1)),
-            ("failing gzip, messages", self.write("bad2.fix.gz", failing), "messages", 2, 10000,
-             [invalid], (at, 1, at + 1)),
+            ("failing gzip, stream", bad, "stream", 2, 10000, [invalid], (at, 1, at + 1)),
+            ("failing gzip, messages", bad, "messages", 2, 10000, [invalid], (at, 1, at + 1)),
             ("not gzip", self.write("plain.fix.gz", GOOD), "auto", 2, 0,
              ["reading stopped: not gzip data"], None),
             ("a pipe that ends early", "-", "auto", 1, 1, ["Field 10 is missing"], None),

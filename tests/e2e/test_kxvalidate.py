@@ -115,23 +115,26 @@ class KxvalidateTest(ProgramTest):
             "(framing stream, delimiter SOH)",
             "kxvalidate: 2 files, 1 finding, 0 not validated; 2 messages validated, 1 with "
             "findings, 1 line passed over")))
-        _, _, findings = self.run_json("--framing", "stream", broken)
-        self.assertEqual(findings, [{
+        done = self.run_cli("--format", "json", "--framing", "stream", clean, broken)
+        objects = [json.loads(line) for line in done.stdout.splitlines()]
+        self.assertEqual([objects[1], objects[-1]], [{
             "file": broken, "kind": 3, "kind_name": "error", "source": broken, "result": 4,
             "message": "Failed to match tag=\r\n8 in schema file", "offset": at, "line": 1,
             "column": at + 1, "message_number": 1, "msg_type": "D", "field": "\r\n8=FIX.4.4",
-            "note": note}])
+            "note": note}, {"summary": {"files": 2, "findings": 1, "not_validated": 0,
+                                        "messages": 2, "messages_with_findings": 1,
+                                        "lines_passed_over": 1}}])
 
     def test_control_characters_nul_and_8_bit_text(self):
         # A NUL in a value and in a tag; the byte E9 of an 8-bit file reads as U+00E9.
         source = self.write("odd.fix", ORDER.replace("11=ABC", "11=A\x00C").encode()
-                            + b"\t\x7f\xe9\x00\x02=1\x01")
-        tag = "\t\x7f\u00e9\x00\x02"
+                            + b"\t\x7f\xe9\x00\x02\"\\=1\x01")
+        tag = "\t\x7f\u00e9\x00\x02\"\\"
         _, _, findings = self.run_json("--framing", "stream", source)
         self.assertEqual([(f["message"], f["field"]) for f in findings], [
             ("The Checksum is incorrect", "10=057"),
             (f"Failed to match tag={tag} in schema file", f"{tag}=1")])
-        self.assertIn("tag=\\t\\x7f\u00e9\\x00\\x02 in",
+        self.assertIn("tag=\\t\\x7f\u00e9\\x00\\x02\"\\ in",
                       self.run_cli("--framing", "stream", source).stdout)
 
     def test_set_up_failures(self):
@@ -158,6 +161,7 @@ class KxvalidateTest(ProgramTest):
                 out = done.stdout.splitlines()
                 self.assertEqual((done.returncode, out[0], " 1 not validated;" in out[-1]),
                                  (2, f"{file}: error: {text}", True))
+                self.assertEqual(len(out), 2 if "Unable" in text else 3)  # no summary unopened
                 self.assertRegex(done.stderr, log or "^")
 
     def test_fields_longer_than_the_validator_holds(self):
@@ -175,20 +179,21 @@ class KxvalidateTest(ProgramTest):
                 self.assertEqual(done.returncode, 1)
                 self.assertEqual(done.stdout.splitlines()[0][:len(first)], first)
 
-    def test_usage_errors(self):
-        for args in (["-o", "NoSuchOption=1", "f.fix"], []):
+    def test_options_by_name_and_runs_refused(self):
+        # UTF-16 most significant byte first after its mark, of a version no schema is
+        # bundled for, with options by name: the schema named is the one taken.
+        data = b"\xfe\xff" + message(("35", "D"), ("11", "A"), begin="FIX.9.9").encode("utf-16-be")
+        unicode = self.write("u.fix", data)
+        done = self.run_cli("-o", "Unicode=True", "-o", "schemafile=" + self.schema, unicode,
+                            schema=False)
+        self.assertEqual(done.returncode, 0, done.stdout)
+        nowhere = program_path(self.local("no/such/dir/r.html"))
+        for args, said in [(["-o", "NoSuchOption=1", "f.fix"], "usage:"), ([], "usage:"),
+                           (["--report", nowhere, unicode], "kxvalidate: cannot write " + nowhere)]:
             with self.subTest(args=args):
                 done = self.run_cli(*args)
                 self.assertEqual((done.returncode, done.stdout), (2, ""))
-                self.assertIn("usage:", done.stderr)
-
-    def test_options_by_name(self):
-        # UTF-16 most significant byte first after its mark, of a version no schema is
-        # bundled for: the schema named is the one taken.
-        data = b"\xfe\xff" + message(("35", "D"), ("11", "A"), begin="FIX.9.9").encode("utf-16-be")
-        done = self.run_cli("-o", "Unicode=True", "-o", "schemafile=" + self.schema,
-                            self.write("u.fix", data), schema=False)
-        self.assertEqual(done.returncode, 0, done.stdout)
+                self.assertIn(said, done.stderr)
 
     def test_several_files_and_jobs(self):
         good = self.write("good.fix", ORDER)

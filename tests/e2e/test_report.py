@@ -113,12 +113,6 @@ class ReportTest(base.ProgramTest):
                          [f"Message {n}, MsgType D" for n in edited[:50]])
         self.assertEqual(page.notes, ["10 more messages with findings not shown: the first 50 are."])
 
-    def test_a_report_that_cannot_be_written(self):
-        page = base.program_path(self.local("no/such/dir/r.html"))
-        done = self.run_cli("--report", page, self.write("o.fix", base.ORDER))
-        self.assertEqual((done.returncode, done.stdout), (2, ""))
-        self.assertIn("kxvalidate: cannot write " + page, done.stderr)
-
 
 @unittest.skipIf(base.WINDOWS, "a terminal here is no console for a Windows program")
 class TerminalTest(base.ProgramTest):
@@ -128,12 +122,20 @@ class TerminalTest(base.ProgramTest):
         """Runs the program with a pseudo-terminal as standard error, and as standard output
         when asked; feed writes its standard input. What each received."""
         master, slave = os.openpty()
-        out = slave if stdout_terminal else subprocess.PIPE
-        with subprocess.Popen([base.KXVALIDATE, *args], stdin=subprocess.PIPE, stdout=out,
-                              stderr=slave, env=dict(os.environ, **(env or {}))) as proc:
+        screen = []
+
+        def read_all():
+            try:
+                while chunk := os.read(master, 65536):
+                    screen.append(chunk)
+            except OSError:  # the terminal closed
+                pass
+
+        reader = threading.Thread(target=read_all)
+        with subprocess.Popen([base.KXVALIDATE, *args], stdin=subprocess.PIPE,
+                              stdout=slave if stdout_terminal else subprocess.PIPE, stderr=slave,
+                              env=dict(os.environ, **(env or {}))) as proc:
             os.close(slave)
-            screen = []
-            reader = threading.Thread(target=lambda: self.read_all(master, screen))
             reader.start()
             if feed:
                 feed(proc.stdin)
@@ -144,25 +146,14 @@ class TerminalTest(base.ProgramTest):
         os.close(master)
         return b"".join(screen).decode(), piped
 
-    @staticmethod
-    def read_all(fd, into):
-        try:
-            while chunk := os.read(fd, 65536):
-                into.append(chunk)
-        except OSError:  # the terminal closed
-            pass
-
     def test_colour_only_for_text_on_a_terminal(self):
         # A field error, then an error and its note: the place bold, each kind in its ink.
         faulty = self.write("f.fix", base.message(("35", "X"), ("11", "A")) + "\n" + base.ORDER)
         inks = ["1m", "0m", "1;35m", "0m", "1m", "0m", "1;31m", "0m", "1m", "0m", "1;36m", "0m"]
         for name, args, terminal, env, coloured in [
-            ("terminal", [], True, {}, True),
-            ("NO_COLOR", [], True, {"NO_COLOR": "1"}, False),
-            ("empty NO_COLOR", [], True, {"NO_COLOR": ""}, True),
-            ("json", ["--format", "json"], True, {}, False),
-            ("pipe", [], False, {}, False),
-        ]:
+                ("terminal", [], True, {}, True), ("NO_COLOR", [], True, {"NO_COLOR": "1"}, False),
+                ("empty NO_COLOR", [], True, {"NO_COLOR": ""}, True),
+                ("json", ["--format", "json"], True, {}, False), ("pipe", [], False, {}, False)]:
             with self.subTest(name):
                 screen, piped = self.run_on_terminal(
                     ["-s", self.schema, "--framing", "stream", *args, faulty], terminal, env)

@@ -45,20 +45,11 @@ def colours(path):
     count, prev = collections.Counter(), bytes(stride)
     for at in range(0, height * (stride + 1), stride + 1):
         kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
-        if kind == 2:  # up
-            line = bytearray((x + p) & 255 for x, p in zip(line, prev))
-        elif kind:  # sub, average, paeth
-            for i in range(stride):
-                a, c = (line[i - step], prev[i - step]) if i >= step else (0, 0)
-                b = prev[i]
-                if kind == 1:
-                    guess = a
-                elif kind == 3:
-                    guess = (a + b) // 2
-                else:  # the nearest of a, b, c to a + b - c, in that order on a tie
-                    p = a + b - c
-                    guess = min((abs(p - a), 0, a), (abs(p - b), 1, b), (abs(p - c), 2, c))[2]
-                line[i] = (line[i] + guess) & 255
+        for i in range(stride) if kind else ():  # sub, up, average, paeth
+            a, b, c = (line[i - step], prev[i], prev[i - step]) if i >= step else (0, prev[i], 0)
+            p = a + b - c  # paeth: the nearest of a, b, c to p, in that order on a tie
+            line[i] = (line[i] + ((a, b, (a + b) // 2)[kind - 1] if kind < 4 else min(
+                (abs(p - a), 0, a), (abs(p - b), 1, b), (abs(p - c), 2, c))[2])) & 255
         count.update(tuple(line[i:i + 3]) for i in range(0, stride, step))
         prev = bytes(line)
     return count

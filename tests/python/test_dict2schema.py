@@ -115,7 +115,7 @@ class ConverterTest(unittest.TestCase):
             with self.subTest(name), contextlib.redirect_stderr(io.StringIO()):
                 self.assertEqual(shape(dict2schema.convert(source)), expected)
 
-    def test_group_in_two_places_is_written_once(self):
+    def test_shared_group_written_once_and_session_layer_below_the_application(self):
         shared = group(fields("Odd", "C"), "NoZ")
         text = dict2schema.convert(dictionary(
             msg(group(fields("A") + shared) + group(fields("B") + shared, "NoY"))))
@@ -123,15 +123,13 @@ class ConverterTest(unittest.TestCase):
         nested = ("72", "O", [("6", "R", 'a&b|<|%"'), ("3", "O", None)])
         self.assertEqual(shape(text), [("70", "O", [("1", "R", None), nested]),
                                        ("71", "O", [("2", "R", None), nested])])
-
-    def test_session_layer_below_the_application(self):
         session = dictionary(msg(fields("Odd"), "Logon"), header=BEGIN + fields("MsgType"),
                              version="type='FIXT' major='1' minor='1'")
         session = session.replace("<value enum='D'/><value enum='8'/>", "").replace(
             "<value enum='a&amp;b'/>", "<value enum='t'/>")
-        application = dictionary(msg(fields("A")), header="",
-                                 version="type='FIX' major='5' minor='0'")
-        text = dict2schema.convert(application, session)
+        text = dict2schema.convert(
+            dictionary(msg(fields("A")), header="", version="type='FIX' major='5' minor='0'"),
+            session)
         self.assertEqual(ET.fromstring(text).findtext("Title"), "FIX 5.0 over FIXT 1.1")
         self.assertEqual(shape(text), [("35", "O", "D|8"), ("1", "O", None),
                                        ("6", "O", "t|<|%\"|a&b")])
