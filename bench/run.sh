@@ -3,7 +3,8 @@
 #   large    one file of SIZE_MIB (kxvalidate, the peer, the floor, the read limit)
 #   small    2,000 files of 20 messages (kxvalidate in one run, the peer on the same files)
 #   lines    the corpus one message per line, validated message by message
-#   jobs     two files with -j 2, against one of them alone
+#   jobs     two files with -j 2, against one of them alone; the peer two at once, as the
+#            machine's own measure of what two cores give
 #   utf16    a UTF-16 copy of the corpus, per character against the 8-bit file
 # and the schema: FIX 4.4's load time and the cost of a call that keeps it.
 # Rounds interleave every program, and each figure is its median over the rounds, since the
@@ -54,6 +55,9 @@ for i in $(seq "$runs"); do
   timed kx_lines "$kx" -q --framing messages "$work/lines.fix"
   timed kx_half "$kx" -q "$work/half-a.fix"
   timed kx_jobs "$kx" -q -j 2 "$work/half-a.fix" "$work/half-b.fix"
+  # What two cores give a single-threaded program here: the peer on both halves at once.
+  [ -n "$peer" ] && timed peer_half "$peer" "$dictionary" "$work/half-a.fix"
+  [ -n "$peer" ] && timed peer_pair sh -c "\"$peer\" $dictionary $work/half-a.fix & \"$peer\" $dictionary $work/half-b.fix & wait"
   timed kx_utf16 "$kx" -q -u "$work/utf16.fix"
   timed kx_8bit "$kx" -q "$work/utf16-source.fix"
 done
@@ -70,6 +74,7 @@ awk -v b="$bytes" -v m="$messages" -v sm="$small_messages" -v runs="$runs" \
     -v r="$(median read 2)" -v f="$(median floor 2)" -v k="$(median kx 2)" -v p="$(median peer 2)" \
     -v rss="$(median kx 3)" -v ks="$(median kx_small 2)" -v ps="$(median peer_small 2)" \
     -v kl="$(median kx_lines 2)" -v kh="$(median kx_half 2)" -v kj="$(median kx_jobs 2)" \
+    -v ph="$(median peer_half 2)" -v pp="$(median peer_pair 2)" \
     -v ku="$(median kx_utf16 2)" -v k8="$(median kx_8bit 2)" -v sl="$schema_ms" -v ru="$reuse_us" \
     'BEGIN {
   mb = b / 1e6
@@ -83,7 +88,8 @@ awk -v b="$bytes" -v m="$messages" -v sm="$small_messages" -v runs="$runs" \
   if (ps != "") printf "| 2,000 files of 20 messages | %.3f s | %.3f s | peer / kxvalidate %.1fx |\n", ks, ps, ps / ks
   else printf "| 2,000 files of 20 messages | %.3f s | | |\n", ks
   printf "| one message per line, messages framing | %.3f s | | %.0f messages/s |\n", kl, m / kl
-  printf "| two half files, -j 2, against one alone | %.3f s | | %.2fx one |\n", kj, 2 * kh / kj
+  if (pp != "") printf "| two half files, -j 2, against one alone | %.3f s | %.3f s (two at once) | %.2fx one; peer %.2fx |\n", kj, pp, 2 * kh / kj, 2 * ph / pp
+  else printf "| two half files, -j 2, against one alone | %.3f s | | %.2fx one |\n", kj, 2 * kh / kj
   printf "| UTF-16 against 8-bit, per character | %.3f s | | %.2f of the 8-bit speed |\n", ku, k8 / ku
   printf "\nkxvalidate / floor: %.2f; / read limit: %.2f", f / k, r / k
   if (p != "") printf "; / peer: %.1fx", p / k
