@@ -25,8 +25,8 @@ __attribute__((target("avx2,popcnt"))) void count(const unsigned char* p, size_t
     for (; i + 32 <= n; i += 32) {
         const __m256i block = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
         sums = _mm256_add_epi64(sums, _mm256_sad_epu8(block, zero));
-        const auto stops = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(
-            _mm256_cmpeq_epi8(block, soh), _mm256_cmpeq_epi8(block, equals))));
+        const auto stops = static_cast<uint32_t>(_mm256_movemask_epi8(
+            _mm256_or_si256(_mm256_cmpeq_epi8(block, soh), _mm256_cmpeq_epi8(block, equals))));
         t.stops += static_cast<uint64_t>(__builtin_popcount(stops));
     }
     alignas(32) uint64_t lanes[4];

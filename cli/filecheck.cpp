@@ -213,11 +213,11 @@ struct VersionChoice {
         applVerId = m.applVerId;
         why.clear();
         schema = schemaFor(settings, m, why);
-        key = schema ? *schema
-                     : "\n" + printable(m.beginString.units,
-                                        static_cast<size_t>(m.beginString.length)) +
-                           "\n" +
-                           printable(m.applVerId.units, static_cast<size_t>(m.applVerId.length));
+        key =
+            schema
+                ? *schema
+                : "\n" + printable(m.beginString.units, static_cast<size_t>(m.beginString.length)) +
+                      "\n" + printable(m.applVerId.units, static_cast<size_t>(m.applVerId.length));
     }
 };
 

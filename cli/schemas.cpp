@@ -19,7 +19,9 @@ constexpr Version kBeginStrings[] = {
 // (2 to 6) are bundled with their own session layer only, whose BeginString a FIXT.1.1
 // message cannot have.
 constexpr Version kApplVerIds[] = {
-    {u"7", "FIX50.xml"}, {u"8", "FIX50SP1.xml"}, {u"9", "FIX50SP2.xml"},
+    {u"7", "FIX50.xml"},
+    {u"8", "FIX50SP1.xml"},
+    {u"9", "FIX50SP2.xml"},
 };
 constexpr const char* kTransportDefault = "FIX50SP2.xml";
 

@@ -55,10 +55,9 @@ std::unique_ptr<SchemaIndex> indexes[2];
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::start();
     fuzz::ScratchFile nested(".xml");
-    const char* paths[2] = {
-        KXVFIX_FIX44_SCHEMA,
-        nested.write(reinterpret_cast<const uint8_t*>(fuzz::kNestedSchema),
-                     sizeof fuzz::kNestedSchema - 1)};
+    const char* paths[2] = {KXVFIX_FIX44_SCHEMA,
+                            nested.write(reinterpret_cast<const uint8_t*>(fuzz::kNestedSchema),
+                                         sizeof fuzz::kNestedSchema - 1)};
     for (int i = 0; i < 2; ++i) {
         schemas[i] = std::make_unique<FIXKXSchemaSpec>();
         if (!loadSchema(*schemas[i], paths[i])) std::abort();

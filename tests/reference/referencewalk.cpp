@@ -55,12 +55,13 @@ class Walk {
             const std::u16string tag = peekTag();
             if (tag.empty()) break;
             static const char16_t* const kHeader[] = {u"8", u"9", u"35"};
-            static const char16_t* const kMissing[] = {
-                u"Failed to find BeginString", u"Failed to find BodyLength",
-                u"Failed to find MsgType"};
+            static const char16_t* const kMissing[] = {u"Failed to find BeginString",
+                                                       u"Failed to find BodyLength",
+                                                       u"Failed to find MsgType"};
             if (place <= 3 && tag != kHeader[place - 1]) return stop(kMissing[place - 1]);
             const auto entry = map_.find(KXWString(tag.c_str(), static_cast<int32_t>(tag.size())));
-            if (entry == map_.end()) return stop(u"Failed to match tag=" + tag + u" in schema file");
+            if (entry == map_.end())
+                return stop(u"Failed to match tag=" + tag + u" in schema file");
             seen[tag] = 1;
             const FIXField& definition = *entry->second;
             const int64_t fieldStart = pos_;
