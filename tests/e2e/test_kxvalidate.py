@@ -105,7 +105,8 @@ class KxvalidateTest(ProgramTest):
                 "after the last one, is read as the start of the next tag (--framing messages "
                 "reads such files)")
         done = self.run_cli("--framing", "stream", clean, broken)
-        self.assertEqual((done.returncode, done.stdout), (1, lines(
+        # A Windows build ends its lines with CR LF.
+        self.assertEqual((done.returncode, done.stdout.replace("\r\n", "\n")), (1, lines(
             f"{clean}: summary: 1 message validated, 0 with findings, 1 line passed over "
             "(framing stream, delimiter SOH)",
             f"{broken}:1:{at + 1}: error: Failed to match tag=\\r\\n8 in schema file (message 1, "
