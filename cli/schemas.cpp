@@ -35,10 +35,9 @@ const char* lookUp(const Version* begin, const Version* end, std::u16string_view
 
 std::string bundledSchema(std::u16string_view beginString, std::u16string_view applVerId,
                           const std::string& dir, std::string& why) {
-    const char* file = lookUp(std::begin(kBeginStrings), std::end(kBeginStrings), beginString);
     if (beginString == u"FIXT.1.1") {
         if (applVerId.empty()) return dir + kTransportDefault;
-        file = lookUp(std::begin(kApplVerIds), std::end(kApplVerIds), applVerId);
+        const char* file = lookUp(std::begin(kApplVerIds), std::end(kApplVerIds), applVerId);
         if (file != nullptr) return dir + file;
         why = "no bundled schema for FIXT.1.1 with ApplVerID \"" +
               printable(applVerId.data(), applVerId.size()) +
@@ -46,6 +45,7 @@ std::string bundledSchema(std::u16string_view beginString, std::u16string_view a
               "give a schema with -s";
         return {};
     }
+    const char* file = lookUp(std::begin(kBeginStrings), std::end(kBeginStrings), beginString);
     if (file != nullptr) return dir + file;
     why = "no bundled schema for BeginString \"" +
           printable(beginString.data(), beginString.size()) +
