@@ -105,12 +105,16 @@ class Schema {
     FIXFieldList roots_;
 };
 
-// A walker and a reader over one source file, for one walk.
+// A walker and a reader over one source file, for one walk: bytes, or UTF-16 with its
+// byte-order mark; read in windows of the reader's size or, given, of bufferSize.
 class Session {
   public:
-    explicit Session(const std::string& source = "") : file_(testutil::fix(source)) {
-        EXPECT_EQ(doc_.openfile(file_.c_str(), "rbu", KX_CSET_BYTE), 0);
+    explicit Session(const std::string& source = "", bool utf16 = false, int32_t bufferSize = 0)
+        : file_(utf16 ? "\xFE\xFF" + testutil::utf16(testutil::fix(source), true)
+                      : testutil::fix(source)) {
+        EXPECT_EQ(doc_.openfile(file_.c_str(), "rbu", utf16 ? KX_CSET_UTF16 : KX_CSET_BYTE), 0);
         doc_.isFIXFile();
+        if (bufferSize > 0) doc_.setBufferSize(bufferSize);
     }
 
     // Findings about a field, and only those, are field errors.
@@ -138,8 +142,9 @@ class Session {
 };
 
 // The walk of a whole source over the schema.
-inline Walk walkFile(const std::string& source, const char* undefinedTag = "") {
+inline Walk walkFile(const std::string& source, const char* undefinedTag = "", bool utf16 = false,
+                     int32_t bufferSize = 0) {
     Schema schema;
     schema.map.erase(wide(undefinedTag));
-    return Session(source).parseFile(schema.map);
+    return Session(source, utf16, bufferSize).parseFile(schema.map);
 }

@@ -91,6 +91,17 @@ TEST(Walk, FindingsOfEachSourceAndTheErrorsThatStopIt) {
         {head + "79=X|", {BATCH_CHECK_FAILED, {unknownTag("79")}}},
         // A line break is no separator: it starts a tag, here one without "=".
         {message + "\r\n", {BATCH_CHECK_FAILED, {unknownTag("\r\n")}}},
+        // Separators before an "=" belong to the tag, and a tag is cut at its longest.
+        {head + "abc|35=D|",
+         {BATCH_CHECK_FAILED,
+          {unknownTag("abc\x01"
+                      "35")}}},
+        {head + std::string(1023, '1') + "=x|",
+         {BATCH_CHECK_FAILED, {unknownTag(std::string(1023, '1'))}}},
+        {head + std::string(3000, '7'),
+         {BATCH_CHECK_FAILED, {unknownTag(std::string(KXFIXDoc::kMaxTagLength, '7'))}}},
+        // Every "=" in a value is dropped.
+        {sealed(head + "35=F==|"), {BATCH_OK, {}}},
         // Header tags are looked up in the schema too.
         {head, {BATCH_CHECK_FAILED, {unknownTag("9")}}, "9"},
         // Each CheckSum field is judged on its own message.
@@ -130,11 +141,14 @@ TEST(Walk, FindingsOfEachSourceAndTheErrorsThatStopIt) {
         {sealed(head + "78=99999999999999999999" + twice),
          {BATCH_OK, {missing("79"), missing("81")}}},
     };
-    for (const auto& c : cases) {
-        const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(walkFile(c.source, c.undefinedTag), c.walk) << c.source.substr(0, 200);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-    }
+    // In bytes and in UTF-16, in the reader's windows and in windows smaller than a field.
+    for (const auto& c : cases)
+        for (const auto& [utf16, bufferSize] : {std::pair{false, 0}, {false, 16}, {true, 16}}) {
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(walkFile(c.source, c.undefinedTag, utf16, bufferSize), c.walk)
+                << c.source.substr(0, 200) << (utf16 ? " in UTF-16" : "") << " " << bufferSize;
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+        }
 }
 
 TEST(Walk, RequiredCheckLooksAtTheWholeFileInKeyOrder) {

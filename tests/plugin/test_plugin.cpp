@@ -4,6 +4,7 @@
 
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "fix/kxfixvalidator.h"
@@ -42,50 +43,28 @@ TEST(KXFIXDoc, RecognisesFixFilesAfterMarksBlanksAndComments) {
     }
 }
 
-// Each field's tag is peeked without moving, then its value read without any "=",
-// consuming and summing exactly its characters; in both character sets and wherever the
-// fields fall across reads.
+// The exported field reader over the walker's cursor (whose windows and character sets the
+// walks cover): a peek leaves the position, a read consumes and sums the field.
 TEST(KXFIXDoc, PeekLeavesThePositionAndReadConsumesTheField) {
-    const std::string longValue = std::string(1500, 'v') + "=" + std::string(1700, 'w');
-    // Characters consumed, tag, value.
-    const std::string cases[][3] = {
-        {fix("35=D|"), "35", "D"},
-        {fix("58=a=b|"), "58", "ab"},            // every "=" is dropped
-        {fix("abc|35=D|"), fix("abc|35"), "D"},  // separators belong to the tag
-        {fix("=5|"), "", "5"},                   // a field starting with "="
-        {std::string(1023, '1') + fix("=x|"), std::string(1023, '1'), "x"},
-        {fix("58=") + longValue + fix("|"), "58", std::string(1500, 'v') + std::string(1700, 'w')},
-        {"\r\n8=" + fix("|"), "\r\n8", ""},
-        {std::string(3000, '7'), std::string(KXFIXDoc::kMaxTagLength, '7'), ""},  // no "="
-        {"", "", ""},
-    };
-    std::string text;
-    for (const auto& c : cases) text += c[0];
-    for (const bool wide : {false, true}) {
-        TempFile file(wide ? utf16(text, true) : text);
-        for (const int32_t bufferSize : {16, 1000, 16384}) {
-            KXFIXDoc doc;
-            ASSERT_EQ(doc.openfile(file.c_str(), "rbu", wide ? KX_CSET_UTF16 : KX_CSET_BYTE), 0);
-            doc.setBufferSize(bufferSize);
-            doc.setMSBFirst(wide);
-            for (const auto& [consumed, tag, value] : cases) {
-                SCOPED_TRACE(tag.substr(0, 8) + " in reads of " + std::to_string(bufferSize) +
-                             (wide ? ", wide" : ""));
-                KXWString read(u"stale");
-                const int64_t before = doc.tell();
-                EXPECT_EQ(doc.peekTag(read), static_cast<int32_t>(tag.size()));
-                EXPECT_EQ(doc.tell(), before);
-                EXPECT_EQ(read.c_str(), std::u16string(tag.begin(), tag.end()));
-                EXPECT_EQ(doc.readValue(read), static_cast<int32_t>(value.size()));
-                EXPECT_EQ(read.c_str(), std::u16string(value.begin(), value.end()));
-                int64_t sum = 0;
-                for (const char c : consumed) sum += static_cast<unsigned char>(c);
-                EXPECT_EQ(doc.lastFieldSum(), sum);
-                EXPECT_EQ(doc.tell() - before,
-                          static_cast<int64_t>(consumed.size()) * (wide ? 2 : 1));
-            }
-        }
+    TempFile file(fix("35=D|58=a=b|"));
+    KXFIXDoc doc;
+    ASSERT_EQ(doc.openfile(file.c_str(), "rbu", KX_CSET_BYTE), 0);
+    // Per field: peekTag's answer, the tag, the position after the peek, readValue's answer,
+    // the value, its sum and the position after the read.
+    using Field =
+        std::tuple<int32_t, std::u16string, int64_t, int32_t, std::u16string, int64_t, int64_t>;
+    std::vector<Field> fields;
+    for (int i = 0; i < 3; ++i) {
+        KXWString tag(u"stale"), value(u"stale");
+        const int32_t tagLength = doc.peekTag(tag);
+        const int64_t peekedAt = doc.tell();
+        const int32_t valueLength = doc.readValue(value);
+        fields.emplace_back(tagLength, tag.c_str(), peekedAt, valueLength, value.c_str(),
+                            doc.lastFieldSum(), doc.tell());
     }
+    EXPECT_EQ(fields, (std::vector<Field>{{2, u"35", 0, 1, u"D", 234, 5},
+                                          {2, u"58", 5, 2, u"ab", 427, 12},
+                                          {0, u"", 12, 0, u"", 0, 12}}));
 }
 
 // A fresh validator's result and messages for the source, over the bundled FIX 4.4 schema.
