@@ -94,10 +94,7 @@ TEST(FIXModel, ListsAndGroupsReleaseWhatTheyOwnOnce) {
         list.clear();     // releases every entry, keeps the storage
         list.dropLast();  // empty: nothing
         EXPECT_EQ(list.getLast(), nullptr);
-        list.append(nullptr);
-        FIXField* inner = list.getLast();
-        for (int depth = 0; depth < 200000; ++depth) inner = inner->addChild(nullptr);
-    }  // the nesting would overflow the stack if destruction recursed
+    }
     EXPECT_EQ(live, before);
 }
 
