@@ -3,6 +3,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "commandline.h"
@@ -21,22 +22,19 @@ TEST(CommandLine, ReadsEveryOptionAsGetoptLongDoes) {
                                  "--framing=messages", "--delimiter", "^A", "-", "--", "-f2"},
                                 cmd);
     ASSERT_EQ(r.action, ParseResult::Run) << r.error;
-    EXPECT_TRUE(cmd.schema == "a.xml" && cmd.unicode && cmd.quiet && cmd.plugin == "p.so");
-    ASSERT_EQ(cmd.options.size(), 2u);
-    EXPECT_EQ(cmd.options[1], (std::pair<std::string, std::string>("Y", "a=b")));
-    EXPECT_EQ(cmd.format, OutputFormat::Json);
-    EXPECT_EQ(cmd.jobs, 4);
-    EXPECT_EQ(cmd.framing, Framing::Messages);
-    EXPECT_TRUE(cmd.delimiter.caretA);
-    EXPECT_EQ(cmd.files, (std::vector<std::string>{"f1", "-", "-f2"}));
-    // Short options bundled, values joined to their option, the last value taken.
-    CommandLine joined;
-    ASSERT_EQ(parse({"-qu", "-j2", "--jobs=3", "-s", "", "--delimiter=|", "f"}, joined).action,
+    using Options = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(std::tie(cmd.schema, cmd.unicode, cmd.quiet, cmd.plugin, cmd.options, cmd.format,
+                       cmd.jobs, cmd.framing, cmd.delimiter.caretA, cmd.files),
+              std::make_tuple(std::optional<std::string>("a.xml"), true, true, "p.so",
+                              Options{{"X", "1"}, {"Y", "a=b"}}, OutputFormat::Json, 4,
+                              Framing::Messages, true, std::vector<std::string>{"f1", "-", "-f2"}));
+    // Short options bundled, values joined to their option, the last value taken; -s ""
+    // given, and empty.
+    CommandLine c;
+    ASSERT_EQ(parse({"-qu", "-j2", "--jobs=3", "-s", "", "--delimiter=|", "f"}, c).action,
               ParseResult::Run);
-    EXPECT_TRUE(joined.quiet && joined.unicode);
-    EXPECT_EQ(joined.jobs, 3);
-    EXPECT_EQ(joined.schema, std::optional<std::string>(""));  // given, and empty
-    EXPECT_EQ(joined.delimiter.unit, u'|');
+    EXPECT_EQ(std::tie(c.quiet, c.unicode, c.jobs, c.schema, c.delimiter.unit),
+              std::make_tuple(true, true, 3, std::optional<std::string>(""), u'|'));
 }
 
 TEST(CommandLine, RefusesWhatItCannotUse) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <regex>
-#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -65,21 +64,6 @@ TEST(HtmlReport, DataIsTextWhateverItHolds) {
 #endif
 }
 
-using Cells = std::vector<std::string>;
-
-// The text of each cell of the first row of a class ("" for none) in a table of fields.
-Cells rowOf(const std::string& html, const std::string& style) {
-    std::smatch row;
-    const std::string open = style.empty() ? "<tr>" : "<tr class=\"" + style + "\">";
-    if (!std::regex_search(html, row, std::regex(open + "(<td class=\"tag\">.*)</tr>"))) return {};
-    Cells cells;
-    const std::string text = row[1];
-    const std::regex cell("<td[^>]*>(.*?)</td>");
-    for (std::sregex_iterator c(text.begin(), text.end(), cell), end; c != end; ++c)
-        cells.push_back(std::regex_replace((*c)[1].str(), std::regex("<[^>]*>"), ""));
-    return cells;
-}
-
 TEST(HtmlReport, MarksEachFaultyFieldAndHoldsNoMarkupFromTheData) {
     const testutil::TempFile schema(
         "<S><Field><Tag>54</Tag><Name>Side</Name></Field>"
@@ -111,29 +95,21 @@ TEST(HtmlReport, MarksEachFaultyFieldAndHoldsNoMarkupFromTheData) {
     report.finish(summary);
     const std::string html = out.str();
 
-    EXPECT_EQ(rowOf(html, "faulty"), (Cells{"54", "Side", "&lt;b&gt;",
-                                            "3:26 field error: Field 54 failed to match "
-                                            "specified value"}));
-    EXPECT_EQ(rowOf(html, ""), (Cells{"8", "", "FIX.4.4", ""}));
-    const std::string text = std::regex_replace(html, std::regex("<[^>]*>"), "");
+    // The page's text, each cell ended by "|", a faulty row begun by "!".
+    std::string text = std::regex_replace(html, std::regex("<tr class=\"faulty\">"), "!");
+    text = std::regex_replace(std::regex_replace(text, std::regex("</td>"), "|"),
+                              std::regex("<[^>]*>"), "");
     for (const char* shown :
-         {"Symbol&lt;script&gt;x&lt;/script&gt;", "&lt;i&gt;s.log",
+         {"\n!54|Side|&lt;b&gt;|3:26 field error: Field 54 failed to match specified value|\n",
+          "\n8||FIX.4.4||\n", "\n55|Symbol|&lt;script&gt;x&lt;/script&gt;||\n", "&lt;i&gt;s.log",
           "Field 11 is missing (at the end of the message)", "line 3, column 6, offset 100",
           "?: error: No schema specs file is found!", "reading stopped: gzip: &lt;oops&gt;",
           "1 more message with findings not shown: the first 1 are."})
         EXPECT_NE(text.find(shown), std::string::npos) << shown;
     // Message 3 is counted, not shown: its finding is not on the page, message 2's is.
-    const std::regex sideFailed("Field 54 failed");
-    EXPECT_EQ(std::distance(std::sregex_iterator(text.begin(), text.end(), sideFailed),
-                            std::sregex_iterator()),
-              1);
+    EXPECT_EQ(text.find("Field 54 failed"), text.rfind("Field 54 failed"));
     // Every element is one the page writes itself.
-    std::set<std::string> elements;
-    const std::regex element("<(/?[a-zA-Z!][\\w-]*)");
-    for (std::sregex_iterator e(html.begin(), html.end(), element), none; e != none; ++e)
-        elements.insert((*e)[1]);
-    for (const char* data : {"script", "/script", "b", "/b", "i", "/i", "oops"})
-        EXPECT_EQ(elements.count(data), 0u) << data;
+    EXPECT_FALSE(std::regex_search(html, std::regex("</?(script|b|i|oops)\\b"))) << html;
 }
 
 }  // namespace

@@ -79,22 +79,14 @@ TEST(MessageSource, PresentsEachMessageWithSohWhateverTheReads) {
     }
 }
 
+// Most places are held end to end (test_forms); not those after a caret-A delimiter.
 TEST(MessageSource, LocatesPresentedOffsetsAndGivesTheMessageAsTheFileHoldsIt) {
     Reading r("x\n  8=FIX.4.4^A35=D^A54=Z^A10=1^A\n8=FIX.4.4^A35=F", 5);
     auto& source = r.source;
     ASSERT_TRUE(source.next());
-    // "8=FIX.4.4|35=D|54=Z|10=1|" as presented: offset, line, column, field, at the end
-    using Place = std::tuple<int64_t, int64_t, int64_t, std::string, bool>;
-    const std::vector<std::pair<int64_t, Place>> cases = {
-        {0, {4, 2, 3, "8=FIX.4.4", false}},
-        {15, {21, 2, 20, "54=Z", false}},
-        {25, {4, 2, 3, "", true}},  // the end of the message stands for the message
-    };
-    for (const auto& [presented, place] : cases) {
-        const Location at = source.locate(presented);
-        EXPECT_EQ(at.message, 1);
-        EXPECT_EQ(Place(at.offset, at.line, at.column, at.field, at.atEnd), place) << presented;
-    }
+    const Location at = source.locate(15);  // "54=Z" in "8=FIX.4.4|35=D|54=Z|10=1|"
+    EXPECT_EQ(std::tie(at.message, at.offset, at.line, at.column, at.field, at.atEnd),
+              std::make_tuple(1, 21, 2, 20, "54=Z", false));
     for (const int64_t units : {100, 5}) {
         const auto text = source.text(units);
         EXPECT_EQ(std::string(text.begin(), text.end()),

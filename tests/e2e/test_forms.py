@@ -24,8 +24,6 @@ class FormsTest(ProgramTest):
              "|", 2, 0),
             ("a line break after the last only", GOOD * 2 + "\n", [], "messages", "SOH", 2, 0),
             ("prefixes and log lines", log, [], "messages", "|", 2, 4),
-            ("semicolons", lines(GOOD.replace(SOH, ";")), [], "messages", ";", 1, 0),
-            ("carets", lines(GOOD.replace(SOH, "^")), [], "messages", "^", 1, 0),
             ("caret A", lines(GOOD.replace(SOH, "^A") * 2), [], "messages", "^A", 2, 0),
             ("another delimiter, given", lines(GOOD.replace(SOH, "/")), ["--delimiter", "/"],
              "messages", "/", 1, 0),

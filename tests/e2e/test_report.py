@@ -1,7 +1,6 @@
 """End-to-end tests of what kxvalidate shows a person: the HTML report of each framing and
 input, and, on a terminal, colour and the progress line."""
 
-import gzip
 import html
 import io
 import os
@@ -56,10 +55,9 @@ class Page:
 
 
 class ReportTest(base.ProgramTest):
-    def report(self, *args, stdin=None):
+    def report(self, *args):
         page = self.local("report.html")
-        cmd = base.RUNNER + [base.KXVALIDATE, "-q", "--report", base.program_path(page), *args]
-        done = subprocess.run(cmd, capture_output=True, input=stdin, timeout=120)
+        done = self.run_cli("-q", "--report", base.program_path(page), *args, schema=False)
         self.assertIn(done.returncode, (0, 1), done.stderr)
         with open(page, encoding="ascii") as f:
             return Page(f.read())
@@ -71,21 +69,19 @@ class ReportTest(base.ProgramTest):
         prefix = b"10:00 : "
         lines = [prefix + m.replace(SOH.encode(), b"|") + b"\n" for m in messages[:edited[1]]]
         self.write("s.fix", data)
-        self.write("s.fix.gz", gzip.compress(data))
         self.write("w.fix", b"\xff\xfe" + data.decode("latin-1").encode("utf-16-le"))
         self.write("m.log", b"".join(lines))
         in_log = sum(map(len, lines[:edited[0] - 1])) + len(prefix)
-        cases = [  # name, arguments, standard input, place of the first edited message
-            ("stream", ["s.fix"], None, (1, first + 1, first)),
-            ("standard input", ["-"], data, (1, first + 1, first)),
-            ("gzip", ["s.fix.gz"], None, (1, first + 1, first)),
-            ("utf-16", ["-u", "w.fix"], None, (1, first + 1, 2 + 2 * first)),
-            ("messages", ["m.log"], None, (edited[0], len(prefix) + 1, in_log)),
+        # Standard input and gzip are read as the file is (test_forms), shown as it is.
+        cases = [  # name, arguments, place of the first edited message
+            ("stream", ["s.fix"], (1, first + 1, first)),
+            ("utf-16", ["-u", "w.fix"], (1, first + 1, 2 + 2 * first)),
+            ("messages", ["m.log"], (edited[0], len(prefix) + 1, in_log)),
         ]
-        for name, args, stdin, place in cases:
+        for name, args, place in cases:
             with self.subTest(name):
                 files = [a if a[0] == "-" else base.program_path(self.local(a)) for a in args]
-                shown = self.report(*files, stdin=stdin).messages[:2]
+                shown = self.report(*files).messages[:2]
                 self.assertEqual([m["heading"] for m in shown],
                                  [f"Message {n}, MsgType D" for n in edited])
                 self.assertEqual(shown[0]["place"], "line %d, column %d, offset %d" % place)
@@ -96,22 +92,20 @@ class ReportTest(base.ProgramTest):
                 self.assertEqual([(r[0], r[3].split(": ", 1)[1]) for r in shown[0]["rows"] if r[3]],
                                  [("54", SIDE), ("10", "The Checksum is incorrect")])
 
-    def test_a_finding_before_its_messages_msgtype(self):
-        # In a stream, the BeginString found wrong begins the message it belongs to.
-        messages, _ = corpus(5_000, [])
+    def test_first_fifty_messages_shown_the_rest_counted(self):
+        # In a stream, the BeginString found wrong begins the message it belongs to, before
+        # its MsgType is read.
+        messages, edited = corpus(40_000, range(1, 61))
         messages[1] = messages[1].replace(b"8=FIX.4.4", b"8=FIX.9.9", 1)
         msg_type = re.search(rb"\x0135=(\w+)", messages[1])[1].decode()
-        shown = self.report(self.write("v.fix", b"".join(messages))).messages[0]
-        self.assertEqual(shown["heading"], f"Message 2, MsgType {msg_type}")
-        self.assertEqual(shown["rows"][0][:3], ["8", "BeginString", "FIX.9.9"])
-        self.assertIn("Field 8 failed to match specified value", shown["rows"][0][3])
-
-    def test_first_fifty_messages_shown_the_rest_counted(self):
-        messages, edited = corpus(40_000, range(1, 61))
         page = self.report(self.write("many.fix", b"".join(messages)))
+        shown = sorted(edited[:49] + [2])
         self.assertEqual([m["heading"] for m in page.messages],
-                         [f"Message {n}, MsgType D" for n in edited[:50]])
-        self.assertEqual(page.notes, ["10 more messages with findings not shown: the first 50 are."])
+                         [f"Message {n}, MsgType {msg_type if n == 2 else 'D'}" for n in shown])
+        row = page.messages[shown.index(2)]["rows"][0]
+        self.assertEqual(row[:3], ["8", "BeginString", "FIX.9.9"])
+        self.assertIn("Field 8 failed to match specified value", row[3])
+        self.assertEqual(page.notes, ["11 more messages with findings not shown: the first 50 are."])
 
 
 @unittest.skipIf(base.WINDOWS, "a terminal here is no console for a Windows program")

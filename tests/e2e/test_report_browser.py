@@ -1,6 +1,6 @@
 """The HTML report in a real browser: headless Chromium loads the page with no console
-message (the page's policy turns any script or request into one), the data stays text in
-the DOM, and a screenshot shows the table with its faulty fields marked.
+message (the page's policy turns any script or request into one), and a screenshot shows
+the table with its faulty fields marked.
 
 Run as a script: it exits 77 (skipped) when Chromium is missing, except in CI, where
 scripts/install-browser.sh must have installed it."""
@@ -56,33 +56,22 @@ def colours(path):
 
 
 class BrowserTest(base.ProgramTest):
-    def chromium(self, *args):
-        with tempfile.TemporaryDirectory() as profile:
-            done = subprocess.run([CHROMIUM, *FLAGS, f"--user-data-dir={profile}", *args,
-                                   "file://" + self.page], capture_output=True, timeout=120)
-        self.assertEqual(done.returncode, 0, done.stderr[-2000:])
-        console = [line for line in done.stderr.decode(errors="replace").splitlines()
-                   if ":CONSOLE" in line]
-        self.assertEqual(console, [])
-        return done.stdout.decode()
-
-    def test_page_loads_with_its_data_as_text_and_marks_the_faulty_rows(self):
-        messages, edited = test_report.corpus(20_000, [1, 2])
+    def test_page_loads_and_shows_the_faulty_rows_marked(self):
+        # What the page holds is checked in test_report; here, how a browser takes it.
         # A name that would be an element, were it not escaped.
-        source = self.write("<img src=x onerror=alert(1)>.fix", b"".join(messages))
-        self.page = self.local("report.html")
-        done = subprocess.run([base.KXVALIDATE, "-q", "--report", self.page, source],
-                              capture_output=True, timeout=60)
+        source = self.write("<img src=x onerror=alert(1)>.fix",
+                            b"".join(test_report.corpus(20_000, [1, 2])[0]))
+        page, shot = self.local("report.html"), self.local("report.png")
+        done = self.run_cli("-q", "--report", page, source, schema=False)
         self.assertEqual(done.returncode, 1, done.stderr)
-        dom = test_report.Page(self.chromium("--dump-dom"))
-        self.assertEqual([m["heading"] for m in dom.messages],
-                         [f"Message {n}, MsgType D" for n in edited])
-        rows = {r[0]: r for r in dom.messages[0]["rows"]}
-        self.assertEqual([rows["55"][1:3], rows["54"][1:3]],
-                         [["Symbol", "<script>x</script>"], ["Side", "Z"]])
-        self.assertIn(test_report.SIDE, rows["54"][3])
-        shot = os.environ.get("KXVALIDATE_SCREENSHOT", self.local("report.png"))
-        self.chromium(f"--screenshot={shot}", "--window-size=1200,1600")
+        shot = os.environ.get("KXVALIDATE_SCREENSHOT", shot)
+        with tempfile.TemporaryDirectory() as profile:
+            done = subprocess.run([CHROMIUM, *FLAGS, f"--user-data-dir={profile}",
+                                   f"--screenshot={shot}", "--window-size=1200,1600",
+                                   "file://" + page], capture_output=True, timeout=120)
+        self.assertEqual(done.returncode, 0, done.stderr[-2000:])
+        self.assertEqual([line for line in done.stderr.decode(errors="replace").splitlines()
+                          if ":CONSOLE" in line], [])
         count = colours(shot)
         self.assertGreater(len(count), 50, "a blank page")
         # The first message's two marked rows (Side, CheckSum), each about 1,100 by 25 pixels.

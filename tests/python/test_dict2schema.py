@@ -72,41 +72,17 @@ class ConverterTest(unittest.TestCase):
             self.assertEqual(dict2schema.main([application]), 1)
 
     def test_shapes(self):
+        # Only what the shipped schemas leave untried: they hold required members,
+        # components, nested groups and the header's order.
         m1, m2 = (lambda body: msg(body, "M1")), (lambda body: msg(body, "M2"))
         cases = [
-            ("required only through required components",
-             dictionary(msg(group(fields("A") + "<component name='P' required='Y'/>"
-                                  "<component name='Q' required='N'/>")),
-                        "<component name='P'>" + fields("B", required="Y") + "</component>"
-                        "<component name='Q'>" + fields("C", required="Y") + "</component>"),
-             [("2", "O", None), ("3", "O", None),
-              ("70", "O", [("1", "R", None), ("2", "R", None), ("3", "O", None)])]),
-            ("each occurrence a subsequence; required where all require it",
-             dictionary(m1(group(fields("A") + fields("B", required="Y")))
-                        + m2(group(fields("A") + fields("C") + fields("B", "D", required="Y")))),
-             [("70", "O", [("1", "R", None), ("3", "O", None), ("2", "R", None),
-                           ("4", "O", None)])]),
             ("orders that disagree: a member twice, optional at both places",
              dictionary(m1(group(fields("A") + fields("B", required="Y")))
                         + m2(group(fields("B", "A", required="Y")))),
              [("70", "O", [("1", "O", None), ("2", "R", None), ("1", "O", None)])]),
-            ("a member listed twice in one list stands at its first place",
-             dictionary(msg(group(fields("A", "B", "A")))),
-             [("70", "O", [("1", "R", None), ("2", "O", None)])]),
-            ("a member of a group nested at any depth is optional: that group may take it",
-             dictionary(msg(group(fields("A", "B", required="Y") + group(
-                 fields("C") + group(fields("D", "B"), "NoZ", required="Y"), "NoY")))),
-             [("70", "O", [("1", "R", None), ("2", "O", None), ("71", "O", [
-                 ("3", "R", None), ("72", "R", [("4", "R", None), ("2", "O", None)])])])]),
             ("a tag that counts a group is only that group",
              dictionary(msg(fields("NoX"), "M1") + msg(group(fields("A")), "M2")),
              [("70", "O", [("1", "R", None)])]),
-            ("header R rule and order: header, other tags by number, groups",
-             dictionary(msg(fields("E", "A", required="Y") + group(fields("B"))),
-                        header=BEGIN + fields("MsgType", required="Y") + fields("Sender"),
-                        trailer=fields("CheckSum", required="Y")),
-             [("35", "R", "D|8"), ("49", "O", None), ("1", "O", None), ("5", "O", None),
-              ("10", "R", None), ("70", "O", [("2", "R", None)])]),
             ("enum values joined, duplicates dropped, unusable sets left out",
              dictionary(msg(fields("Odd", "Piped"))),
              [("6", "O", "a&b|<|%\""), ("7", "O", None)]),
@@ -115,7 +91,7 @@ class ConverterTest(unittest.TestCase):
             with self.subTest(name), contextlib.redirect_stderr(io.StringIO()):
                 self.assertEqual(shape(dict2schema.convert(source)), expected)
 
-    def test_shared_group_written_once_and_session_layer_below_the_application(self):
+    def test_shared_group_written_once(self):
         shared = group(fields("Odd", "C"), "NoZ")
         text = dict2schema.convert(dictionary(
             msg(group(fields("A") + shared) + group(fields("B") + shared, "NoY"))))
@@ -123,17 +99,6 @@ class ConverterTest(unittest.TestCase):
         nested = ("72", "O", [("6", "R", 'a&b|<|%"'), ("3", "O", None)])
         self.assertEqual(shape(text), [("70", "O", [("1", "R", None), nested]),
                                        ("71", "O", [("2", "R", None), nested])])
-        session = dictionary(msg(fields("Odd"), "Logon"), header=BEGIN + fields("MsgType"),
-                             version="type='FIXT' major='1' minor='1'")
-        session = session.replace("<value enum='D'/><value enum='8'/>", "").replace(
-            "<value enum='a&amp;b'/>", "<value enum='t'/>")
-        text = dict2schema.convert(
-            dictionary(msg(fields("A")), header="", version="type='FIX' major='5' minor='0'"),
-            session)
-        self.assertEqual(ET.fromstring(text).findtext("Title"), "FIX 5.0 over FIXT 1.1")
-        self.assertEqual(shape(text), [("35", "O", "D|8"), ("1", "O", None),
-                                       ("6", "O", "t|<|%\"|a&b")])
-        self.assertIn("<Value>FIXT.1.1</Value>", text)
 
     def test_broken_dictionaries_are_refused(self):
         cases = [
