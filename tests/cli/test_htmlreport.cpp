@@ -85,7 +85,10 @@ TEST(HtmlReport, MarksEachFaultyFieldAndHoldsNoMarkupFromTheData) {
     ShownMessage m;
     m.start = {100, 3, 6, 2, "D", "8=FIX.4.4", false};
     m.schema = schema.path();
-    m.fields = {{100, "8", "FIX.4.4"}, {110, "55", "<script>x</script>"}, {120, "54", "<b>"}};
+    m.fields = {{100, "8", "FIX.4.4"},
+                {110, "55", "<script>x</script>"},
+                {120, "54", "<b>"},
+                {130, "<i>", "1"}};
     file.shown.push_back(m);
     std::ostringstream out;
     HtmlReport report(out);
