@@ -1,26 +1,13 @@
 // Validates one file: reads it (a file, standard input or gzip), decides its framing, and
-// validates it as one stream or message by message, each finding located in the file.
+// validates it as one stream or message by message, each finding placed in the file and
+// handed to the sink as it is found.
 #pragma once
 
-#include <optional>
 #include <string>
 
-#include "finder.h"
-#include "framing.h"
-#include "progress.h"
-#include "report.h"
-#include "validators.h"
+#include "filecontext.h"
 
-struct Settings {
-    Framing framing = Framing::Auto;
-    Delimiter delimiter;  // unknown: found from the first message
-    bool unicode = false;
-    std::optional<std::string> schema;  // one schema for every message (-s, -o SchemaFile)
-    std::string schemaDir;              // the bundled schemas, with a trailing separator
-    size_t messagesShown = 0;           // messages with findings kept whole, per file
-    Progress* progress = nullptr;       // the run's progress line, when one is shown
-};
-
-// name: the source name under which this worker presents what it validates.
-FileResult checkFile(const std::string& path, const Settings& settings, Validators& validators,
-                     const std::u16string& name);
+// name: the source name under which this worker presents what it validates. What is said
+// of the file once its findings are all out (the sink has been told it too).
+FileEnd checkFile(const std::string& path, const Settings& settings, Validators& validators,
+                  const std::u16string& name, Sink& sink);

@@ -2,17 +2,23 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <utility>
 #include <vector>
 
 #include "kxapi/batcherr.h"
 #include "kxutil/kxwstring.h"
 #include "kxvfixfindings.h"
+#include "lineoutput.h"
 
 namespace {
 
 // A chart's bars: the largest first, the rest summed in one.
 constexpr size_t kBars = 8;
+// Bounds of what a file's section holds while its findings come.
+constexpr size_t kTagsCounted = 1000;
+constexpr size_t kOthersListed = 1000;
+constexpr size_t kFindingsPerMessage = 1000;
 
 constexpr const char* kHead = R"(<!DOCTYPE html>
 <html lang="en">
@@ -83,30 +89,14 @@ std::string plural(int64_t n, const char* one, const char* many) {
     return number(n) + " " + (n == 1 ? one : many);
 }
 
-// The tag a finding concerns: the one its text names, else its field's; empty for none.
-std::string findingTag(const Finding& f) {
-    for (const KXFindingText& t : kFindingTexts) {
-        if (t.suffix.empty()) continue;
-        const std::string text(t.text.begin(), t.text.end());  // the texts are ASCII
-        const std::string suffix(t.suffix.begin(), t.suffix.end());
-        const size_t around = text.size() + suffix.size();
-        if (f.message.size() > around && f.message.compare(0, text.size(), text) == 0 &&
-            f.message.compare(f.message.size() - suffix.size(), suffix.size(), suffix) == 0)
-            return f.message.substr(text.size(), f.message.size() - around);
-    }
-    if (f.where && !f.where->field.empty())
-        return f.where->field.substr(0, f.where->field.find('='));
-    return {};
-}
-
 struct Result {
     const char* words;
     const char* style;
 };
 
-Result resultOf(const FileResult& file) {
+Result resultOf(const FileEnd& file) {
     if (file.result == BATCH_NOT_PERFORMED) return {"not validated", "result-not-validated"};
-    if (!file.findings.empty()) return {"findings", "result-findings"};
+    if (file.findings > 0) return {"findings", "result-findings"};
     return {"clean", "result-clean"};
 }
 
@@ -164,14 +154,8 @@ std::string chart(const std::string& caption, std::vector<Bar> bars) {
     return svg + "</svg>";
 }
 
-std::string charts(const FileResult& file) {
-    std::map<int32_t, int64_t> kinds;
-    std::map<std::string, int64_t> tags;
-    for (const Finding& f : file.findings) {
-        ++kinds[f.kind];
-        const std::string tag = findingTag(f);
-        ++tags[tag.empty() ? "(none)" : tag];
-    }
+std::string charts(const std::map<int32_t, int64_t>& kinds,
+                   const std::map<std::string, int64_t>& tags) {
     std::vector<Bar> byKind;
     for (const auto& [kind, count] : kinds)
         byKind.push_back({kindName(kind), count, "bar-" + number(kind)});
@@ -182,12 +166,12 @@ std::string charts(const FileResult& file) {
 }
 
 // The file's summary: one row of figures under their names.
-std::string facts(const FileResult& file) {
+std::string facts(const FileEnd& file) {
     const Result result = resultOf(file);
     std::string names = "<th>Result</th><th>Result code</th><th>Findings</th>";
     std::string values = "<td class=\"" + std::string(result.style) + "\">" + result.words +
-                         "</td><td>" + number(file.result) + "</td><td>" +
-                         number(static_cast<int64_t>(file.findings.size())) + "</td>";
+                         "</td><td>" + number(file.result) + "</td><td>" + number(file.findings) +
+                         "</td>";
     const FileSummary& s = file.summary;
     if (!s.framing.empty()) {
         names +=
@@ -243,8 +227,8 @@ std::string htmlText(const std::string& text) {
     return out;
 }
 
-HtmlReport::HtmlReport(std::ostream& out) : out_(out) {
-    out_ << kHead;
+HtmlReport::HtmlReport(Output& out) : out_(out) {
+    out_.write(kHead);
 }
 
 const FieldNames& HtmlReport::namesOf(const std::string& schema) {
@@ -253,51 +237,79 @@ const FieldNames& HtmlReport::namesOf(const std::string& schema) {
     return names_.emplace(schema, loadFieldNames(schema)).first->second;
 }
 
-void HtmlReport::add(const FileResult& file) {
+void HtmlReport::finding(const std::string& /*source*/, const Finding& f) {
+    ++file_.kinds[f.kind];
+    const std::string tag = f.tag();
+    // Tags taken from damaged data can be many: past a bound, the new ones are one bar.
+    const bool room = file_.tags.size() < kTagsCounted || file_.tags.count(tag) != 0;
+    ++file_.tags[!room ? "other" : tag.empty() ? "(none)" : tag];
+    const int64_t in = f.where ? f.where->message : 0;
+    if (in == 0 || f.result == BATCH_NOT_PERFORMED) {
+        if (file_.others.size() < kOthersListed) {
+            file_.others.push_back(f);
+        } else {
+            ++file_.othersLeft;
+        }
+        return;
+    }
+    const auto held = file_.byMessage.find(in);
+    if (held != file_.byMessage.end()) {
+        if (held->second.size() < kFindingsPerMessage) held->second.push_back(f);
+    } else if (file_.byMessage.size() < kMessagesShown) {
+        file_.byMessage[in].push_back(f);
+    }
+}
+
+void HtmlReport::shown(const std::string& /*source*/, const ShownMessage& message) {
+    if (file_.shown.size() < kMessagesShown) file_.shown.push_back(message);
+}
+
+void HtmlReport::fileDone(const FileEnd& file) {
     const std::string id = "file-" + number(++files_);
     const Result result = resultOf(file);
     rows_ += "<tr><td><a href=\"#" + id + "\">" + htmlText(file.source) + "</a></td><td class=\"" +
-             result.style + "\">" + result.words + "</td><td>" +
-             number(static_cast<int64_t>(file.findings.size())) + "</td><td>" +
-             number(file.summary.messages) + "</td><td>" +
+             result.style + "\">" + result.words + "</td><td>" + number(file.findings) +
+             "</td><td>" + number(file.summary.messages) + "</td><td>" +
              number(file.summary.messagesWithFindings) + "</td></tr>\n";
-    out_ << "<section class=\"file\" id=\"" << id << "\">\n<h2>" << htmlText(file.source)
-         << "</h2>\n"
-         << facts(file);
-    if (!file.findings.empty()) out_ << charts(file);
-    // Each finding with its message when that is shown; the program's own and those about
-    // no message in a list; the others counted with their messages.
-    std::map<int64_t, std::vector<const Finding*>> byMessage;
-    for (const ShownMessage& m : file.shown) byMessage[m.start.message];
+    std::string head = "<section class=\"file\" id=\"" + id + "\">\n<h2>" + htmlText(file.source) +
+                       "</h2>\n" + facts(file);
+    if (file.findings > 0) head += charts(file_.kinds, file_.tags);
+    out_.write(head);
     std::string others;
-    for (const Finding& f : file.findings) {
-        const int64_t in = f.where ? f.where->message : 0;
-        const auto shown = byMessage.find(in);
-        if (shown != byMessage.end()) {
-            shown->second.push_back(&f);
-        } else if (in == 0 || f.result == BATCH_NOT_PERFORMED) {
-            const bool atEnd = f.where && f.where->atEnd;
-            // A finding about another file (the schema, "?") names it.
-            const std::string about = f.file != file.source ? htmlText(f.file) + ": " : "";
-            others += "<li>" + about + findingText(f) + (atEnd ? " (end of file)" : "") + "</li>";
-        }
+    for (const Finding& f : file_.others) {
+        const bool atEnd = f.where && f.where->atEnd;
+        // A finding about another file (the schema, "?") names it.
+        const std::string about = f.file != file.source ? htmlText(f.file) + ": " : "";
+        others += "<li>" + about + findingText(f) + (atEnd ? " (end of file)" : "") + "</li>";
     }
+    if (file_.othersLeft > 0)
+        others +=
+            "<li>" + plural(file_.othersLeft, "more finding", "more findings") + " not listed</li>";
     if (!others.empty())
-        out_ << "<h3>Other findings</h3>\n<ul class=\"findings\">" << others << "</ul>\n";
-    for (const ShownMessage& m : file.shown) message(m, byMessage[m.start.message]);
-    const int64_t more = file.summary.messagesWithFindings - static_cast<int64_t>(byMessage.size());
+        out_.write("<h3>Other findings</h3>\n<ul class=\"findings\">" + others + "</ul>\n");
+    int64_t shownCount = 0;
+    for (const ShownMessage& m : file_.shown) {
+        const auto findings = file_.byMessage.find(m.start.message);
+        if (findings == file_.byMessage.end()) continue;
+        message(m, findings->second);
+        ++shownCount;
+    }
+    const int64_t more = file.summary.messagesWithFindings - shownCount;
     if (more > 0)
-        out_ << "<p class=\"more\">" << plural(more, "more message", "more messages")
-             << " with findings not shown: the first " << byMessage.size() << " are.</p>\n";
-    out_ << "</section>\n";
+        out_.write("<p class=\"more\">" + plural(more, "more message", "more messages") +
+                   " with findings not shown: the first " + number(shownCount) + " are.</p>\n");
+    out_.write("</section>\n");
+    file_ = Digest();
 }
 
-void HtmlReport::message(const ShownMessage& shown, const std::vector<const Finding*>& findings) {
+void HtmlReport::message(const ShownMessage& shown, const std::vector<Finding>& findings) {
+    std::ostringstream page;
     const Location& at = shown.start;
     const FieldNames& names = namesOf(shown.schema);
     std::vector<std::vector<const Finding*>> byField(shown.fields.size());
     std::string aside;  // findings that point at no field shown
-    for (const Finding* f : findings) {
+    for (const Finding& held : findings) {
+        const Finding* f = &held;
         const auto field =
             std::find_if(shown.fields.begin(), shown.fields.end(),
                          [f](const ShownField& s) { return s.offset == f->where->offset; });
@@ -313,13 +325,13 @@ void HtmlReport::message(const ShownMessage& shown, const std::vector<const Find
         }
         aside += "</li>";
     }
-    out_ << "<article class=\"message\">\n<h3>Message " << at.message;
+    page << "<article class=\"message\">\n<h3>Message " << at.message;
     if (!at.msgType.empty())
-        out_ << ", MsgType <span class=\"tag\">" << htmlText(at.msgType) << "</span>";
-    out_ << "</h3>\n<p class=\"place\">line " << at.line << ", column " << at.column << ", offset "
+        page << ", MsgType <span class=\"tag\">" << htmlText(at.msgType) << "</span>";
+    page << "</h3>\n<p class=\"place\">line " << at.line << ", column " << at.column << ", offset "
          << at.offset << "</p>\n";
     if (!shown.fields.empty()) {
-        out_ << "<table class=\"fields\"><colgroup><col class=\"tag\"><col class=\"name\">"
+        page << "<table class=\"fields\"><colgroup><col class=\"tag\"><col class=\"name\">"
                 "<col class=\"value\"><col></colgroup><thead><tr><th>Tag</th><th>Name</th>"
                 "<th>Value</th><th>Finding</th></tr></thead><tbody>\n";
         for (size_t i = 0; i < shown.fields.size(); ++i) {
@@ -328,23 +340,25 @@ void HtmlReport::message(const ShownMessage& shown, const std::vector<const Find
             std::string marks;
             for (const Finding* f : byField[i])
                 marks += (marks.empty() ? "" : "<br>") + findingText(*f);
-            out_ << (marks.empty() ? "<tr>" : "<tr class=\"faulty\">") << "<td class=\"tag\">"
+            page << (marks.empty() ? "<tr>" : "<tr class=\"faulty\">") << "<td class=\"tag\">"
                  << htmlText(field.tag) << "</td><td class=\"name\">"
                  << (name != names.end() ? htmlText(name->second) : "")
                  << "</td><td class=\"value\">" << htmlText(field.value)
                  << "</td><td class=\"finding\">" << marks << "</td></tr>\n";
         }
-        out_ << "</tbody></table>\n";
+        page << "</tbody></table>\n";
     }
     if (shown.cut)
-        out_ << "<p class=\"more\">The rest of this message is not shown: it is longer than "
+        page << "<p class=\"more\">The rest of this message is not shown: it is longer than "
              << kShownUnits << " characters, or its start was no longer held.</p>\n";
-    if (!aside.empty()) out_ << "<ul class=\"findings\">" << aside << "</ul>\n";
-    out_ << "</article>\n";
+    if (!aside.empty()) page << "<ul class=\"findings\">" << aside << "</ul>\n";
+    page << "</article>\n";
+    out_.write(page.str());
 }
 
 void HtmlReport::finish(const Summary& s) {
-    out_ << "<section id=\"run\">\n<h2>Summary</h2>\n<p>" << plural(s.files, "file", "files")
+    std::ostringstream page;
+    page << "<section id=\"run\">\n<h2>Summary</h2>\n<p>" << plural(s.files, "file", "files")
          << ", " << plural(s.findings, "finding", "findings") << ", " << s.notValidated
          << " not validated; " << plural(s.messages, "message", "messages") << " validated, "
          << s.messagesWithFindings << " with findings, "
@@ -352,4 +366,5 @@ void HtmlReport::finish(const Summary& s) {
          << " passed over.</p>\n<table class=\"files\"><thead><tr><th>File</th><th>Result</th>"
             "<th>Findings</th><th>Messages</th><th>With findings</th></tr></thead><tbody>\n"
          << rows_ << "</tbody></table>\n</section>\n</main>\n</body>\n</html>\n";
+    out_.write(page.str());
 }

@@ -1,19 +1,24 @@
 // kxvalidate: validates FIX files with the validator plug-in, as a host would.
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
+#include <new>
 #include <optional>
 
 #include "colour.h"
 #include "commandline.h"
 #include "htmlreport.h"
 #include "input.h"
+#include "lineoutput.h"
+#include "output.h"
 #include "paths.h"
 #include "paths_config.h"
 #include "plugin.h"
 #include "progress.h"
+#include "reportfile.h"
 #include "runner.h"
 #include "terminal.h"
 
@@ -51,9 +56,48 @@ int64_t runSize(const std::vector<std::string>& files) {
     return total;
 }
 
-}  // namespace
+// Everything the run writes, and the run's summary; asks the run to stop once an output
+// has failed.
+class RunOutputs : public Sink {
+  public:
+    RunOutputs(LineSink& lines, HtmlReport* report, Progress* progress, std::atomic<bool>& stop,
+               std::initializer_list<const Output*> outputs)
+        : lines_(lines), report_(report), progress_(progress), stop_(stop), outputs_(outputs) {}
 
-int main(int argc, char** argv) {
+    void finding(const std::string& source, const Finding& f) override {
+        const auto paused = progress_ ? progress_->pause() : std::unique_lock<std::mutex>();
+        lines_.finding(source, f);
+        if (report_) report_->finding(source, f);
+        check();
+    }
+    void shown(const std::string& source, const ShownMessage& message) override {
+        if (report_) report_->shown(source, message);
+    }
+    void fileDone(const FileEnd& file) override {
+        summary.add(file);
+        const auto paused = progress_ ? progress_->pause() : std::unique_lock<std::mutex>();
+        lines_.fileDone(file);
+        if (report_) report_->fileDone(file);
+        check();
+    }
+
+    Summary summary;
+
+  private:
+    void check() {
+        for (const Output* out : outputs_)
+            if (out->failed()) stop_ = true;
+    }
+
+    LineSink& lines_;
+    HtmlReport* report_;
+    Progress* progress_;
+    std::atomic<bool>& stop_;
+    std::vector<const Output*> outputs_;
+};
+
+int run(int argc, char** argv) {
+    const ClosedStandard closed = reserveStandardDescriptors();
     CommandLine cmd;
     const ParseResult parsed = parseCommandLine(argc, argv, cmd);
     switch (parsed.action) {
@@ -106,41 +150,52 @@ int main(int argc, char** argv) {
             probe->GetOption(u"Unicode", value) == BATCH_OK && narrow(value) == "True";
     }
 
-    std::ofstream reportFile;
+    std::optional<ReportFile> reportFile;
     std::optional<HtmlReport> report;
     if (!cmd.report.empty()) {
-        reportFile.open(cmd.report, std::ios::binary);
-        if (!reportFile) {
-            std::cerr << "kxvalidate: cannot write " << cmd.report << ": " << std::strerror(errno)
-                      << "\n";
+        reportFile.emplace(cmd.report);
+        if (!reportFile->error().empty()) {
+            std::cerr << "kxvalidate: " << reportFile->error() << "\n";
             return kNotValidated;
         }
-        report.emplace(reportFile);
+        report.emplace(reportFile->output());
         settings.messagesShown = kMessagesShown;
     }
+    Output out(closed.output ? -1 : 1, "standard output");
     const bool colour = colourWanted(isTerminal(stdout), std::getenv("NO_COLOR"));
     std::optional<Progress> progress;
     if (!cmd.quiet && isTerminal(stderr)) progress.emplace(stderr, runSize(cmd.files));
     settings.progress = progress ? &*progress : nullptr;
 
-    Summary summary;
-    validateFiles(plugin, options, settings, cmd.files, cmd.jobs, [&](const FileResult& r) {
-        summary.add(r);
-        if (report) report->add(r);
-        if (cmd.quiet) return;
-        const auto paused = progress ? progress->pause() : std::unique_lock<std::mutex>();
-        printFile(std::cout, cmd.format, r, colour);
-    });
-    printSummary(std::cout, cmd.format, summary);
-    std::cout.flush();
-    if (report) {
-        report->finish(summary);
-        reportFile.close();
-        if (!reportFile) {
-            std::cerr << "kxvalidate: writing " << cmd.report << " failed\n";
-            return kNotValidated;
-        }
+    LineSink lines(out, cmd.format, cmd.quiet, colour);
+    std::atomic<bool> stop{false};
+    const Output* reportOutput = reportFile ? &reportFile->output() : nullptr;
+    RunOutputs outputs(lines, report ? &*report : nullptr, settings.progress, stop,
+                       {&out, reportOutput ? reportOutput : &out});
+    std::string why;
+    const bool held =
+        validateFiles(plugin, options, settings, cmd.files, cmd.jobs, outputs, stop, why);
+    if (progress) progress->pause();  // the line cleared for good
+    lines.runDone(outputs.summary);
+    if (report) report->finish(outputs.summary);
+    std::string failure = !held ? why : !out.flush() ? out.error() : "";
+    if (reportFile && failure.empty()) failure = reportFile->finish();
+    if (!failure.empty()) {
+        std::cerr << "kxvalidate: " << failure << "\n";
+        return kNotValidated;
     }
+    const Summary& summary = outputs.summary;
     if (summary.notValidated > 0) return kNotValidated;
     return summary.findings > 0 ? kFindings : kClean;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("kxvalidate: out of memory\n", stderr);
+        return kNotValidated;
+    }
 }

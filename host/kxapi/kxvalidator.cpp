@@ -7,11 +7,14 @@
 
 struct KXValidator::Errors {
     std::vector<KXValError> list;
+    KXErrorListener* listener = nullptr;
 };
+
+KXErrorListener::~KXErrorListener() = default;
 
 KXValidator::KXValidator() : errors_(new Errors) {}
 
-KXValidator::KXValidator(const KXValidator& other) : errors_(new Errors(*other.errors_)) {}
+KXValidator::KXValidator(const KXValidator& other) : errors_(new Errors{other.errors_->list}) {}
 
 KXValidator& KXValidator::operator=(const KXValidator& other) {
     if (this != &other) errors_->list = other.errors_->list;
@@ -103,8 +106,16 @@ const KXOptionDef* const* KXValidator::GetOptionDefs() const {
 
 void KXValidator::addError(KXVALERROR kind, const KXWString& message, const KXWString& file,
                            int32_t line, int32_t column) {
-    errors_->list.push_back(
-        KXValError{kind, message, file, line, column, KXSources::readerPosition(file.c_str())});
+    KXValError error{kind, message, file, line, column, KXSources::readerPosition(file.c_str())};
+    if (errors_->listener != nullptr) {
+        errors_->listener->onError(error);
+        return;
+    }
+    errors_->list.push_back(std::move(error));
+}
+
+void KXValidator::setErrorListener(KXErrorListener* listener) {
+    errors_->listener = listener;
 }
 
 int32_t KXValidator::errorCount() const {

@@ -11,6 +11,15 @@
 #include "kxutil/kxwstring.h"
 
 class QueueMessage;  // message queues; no validator here reads them
+struct KXValError;
+
+// Takes each error as a validator adds it, so that a host can report errors while a
+// validation runs and need not keep them.
+class KXAPI_API KXErrorListener {
+  public:
+    virtual ~KXErrorListener();
+    virtual void onError(const KXValError& error) = 0;
+};
 
 struct KXConnTarget {
     KXString name;  // the source the validation reads
@@ -51,6 +60,9 @@ class KXAPI_API KXValidator {
 
     void addError(KXVALERROR kind, const KXWString& message, const KXWString& file, int32_t line,
                   int32_t column);
+    // While a listener is set, each error goes to it and is not kept in the list; null
+    // keeps them again. The host owns the listener.
+    void setErrorListener(KXErrorListener* listener);
     int32_t errorCount() const;
     const KXValError& errorAt(int32_t index) const;
     void clearErrors();

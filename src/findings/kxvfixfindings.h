@@ -1,6 +1,7 @@
-// Every finding the plug-in reports, with its kind and its text: the one place these
-// texts are written. A finding about a tag reads text + tag + suffix; the others are the
-// text alone. Hosts and tests use the table to recognise findings.
+// Every finding, with its kind, its stable code and its text: the one place these texts
+// are written. A finding about a tag reads text + tag + suffix; a host's finding with
+// `more` set reads text + what the host adds; the others are the text alone. The plug-in
+// reports the first group; hosts add the last, and recognise any text with findingOf.
 #pragma once
 
 #include <cstddef>
@@ -26,33 +27,78 @@ enum class KXFinding {
     CheckSum,
     ValueMismatch,
     FieldMissing,
+    // A host's own, about how it read the file.
+    ReadingStopped,
+    NoBundledSchema,
+    NoValidator,
+    DataEndsInMessage,
+    // No text of the table: the finding's text is shown as it came.
+    Other,
 };
 
 struct KXFindingText {
     KXFinding finding;
     KXVALERROR kind;
+    std::string_view code;  // stable: users select and ignore findings by it
     std::u16string_view text;
     std::u16string_view suffix;  // after the tag, for findings about one
+    bool more = false;           // the host adds its words after the text
 };
 
 inline constexpr KXFindingText kFindingTexts[] = {
-    {KXFinding::NoSchema, KXVAL_OTHER_ERROR, u"No schema specs file is found!", u""},
-    {KXFinding::XmlInitFailed, KXVAL_OTHER_ERROR, u"XmlFIXValidator: initializion failed!", u""},
-    {KXFinding::BadSchema, KXVAL_OTHER_ERROR, u"Not a valid schema spec file!", u""},
-    {KXFinding::CannotOpen, KXVAL_OTHER_ERROR, u"Unable to open source file!", u""},
-    {KXFinding::NotFix, KXVAL_OTHER_ERROR, u"Source file is not a FIX file!", u""},
-    {KXFinding::OutOfMemory, KXVAL_OTHER_ERROR, u"Not enough memory to validate the source file!",
+    {KXFinding::NoSchema, KXVAL_OTHER_ERROR, "KX001", u"No schema specs file is found!", u""},
+    {KXFinding::XmlInitFailed, KXVAL_OTHER_ERROR, "KX002", u"XmlFIXValidator: initializion failed!",
+     u"", true},
+    {KXFinding::BadSchema, KXVAL_OTHER_ERROR, "KX003", u"Not a valid schema spec file!", u""},
+    {KXFinding::CannotOpen, KXVAL_OTHER_ERROR, "KX004", u"Unable to open source file!", u""},
+    {KXFinding::NotFix, KXVAL_OTHER_ERROR, "KX005", u"Source file is not a FIX file!", u""},
+    {KXFinding::OutOfMemory, KXVAL_OTHER_ERROR, "KX006",
+     u"Not enough memory to validate the source file!", u""},
+    {KXFinding::NoBeginString, KXVAL_OTHER_ERROR, "KX101", u"Failed to find BeginString", u""},
+    {KXFinding::NoBodyLength, KXVAL_OTHER_ERROR, "KX102", u"Failed to find BodyLength", u""},
+    {KXFinding::NoMsgType, KXVAL_OTHER_ERROR, "KX103", u"Failed to find MsgType", u""},
+    {KXFinding::UnknownTag, KXVAL_OTHER_ERROR, "KX104", u"Failed to match tag=",
+     u" in schema file"},
+    {KXFinding::CheckSumLength, KXVAL_OTHER_ERROR, "KX105", u"The Checksum length is incorrect",
      u""},
-    {KXFinding::NoBeginString, KXVAL_OTHER_ERROR, u"Failed to find BeginString", u""},
-    {KXFinding::NoBodyLength, KXVAL_OTHER_ERROR, u"Failed to find BodyLength", u""},
-    {KXFinding::NoMsgType, KXVAL_OTHER_ERROR, u"Failed to find MsgType", u""},
-    {KXFinding::UnknownTag, KXVAL_OTHER_ERROR, u"Failed to match tag=", u" in schema file"},
-    {KXFinding::CheckSumLength, KXVAL_OTHER_ERROR, u"The Checksum length is incorrect", u""},
-    {KXFinding::CheckSum, KXVAL_OTHER_ERROR, u"The Checksum is incorrect", u""},
-    {KXFinding::ValueMismatch, KXVAL_FIELD_ERROR, u"Field ", u" failed to match specified value"},
-    {KXFinding::FieldMissing, KXVAL_FIELD_ERROR, u"Field ", u" is missing"},
+    {KXFinding::CheckSum, KXVAL_OTHER_ERROR, "KX106", u"The Checksum is incorrect", u""},
+    {KXFinding::ValueMismatch, KXVAL_FIELD_ERROR, "KX201", u"Field ",
+     u" failed to match specified value"},
+    {KXFinding::FieldMissing, KXVAL_FIELD_ERROR, "KX202", u"Field ", u" is missing"},
+    {KXFinding::ReadingStopped, KXVAL_OTHER_ERROR, "KX301", u"reading stopped: ", u"", true},
+    {KXFinding::NoBundledSchema, KXVAL_OTHER_ERROR, "KX302", u"no bundled schema for ", u"", true},
+    {KXFinding::NoValidator, KXVAL_OTHER_ERROR, "KX303", u"the plug-in could not make a validator",
+     u""},
+    {KXFinding::DataEndsInMessage, KXVAL_OTHER_ERROR, "KX304", u"data ends inside a message", u""},
+    {KXFinding::Other, KXVAL_OTHER_ERROR, "KX999", u"", u"", true},
 };
 
 constexpr const KXFindingText& findingText(KXFinding finding) {
     return kFindingTexts[static_cast<size_t>(finding)];
+}
+
+// The finding a text is, and the tag it names (empty for none): the inverse of the table.
+// Char is char16_t, or char for texts in 8-bit characters whose table part is ASCII.
+template <typename Char>
+KXFinding findingOf(std::basic_string_view<Char> message, std::basic_string_view<Char>* tag) {
+    const auto startsWith = [&message](std::u16string_view part, size_t at) {
+        if (message.size() < at + part.size()) return false;
+        for (size_t i = 0; i < part.size(); ++i)
+            if (static_cast<char16_t>(message[at + i]) != part[i]) return false;
+        return true;
+    };
+    for (const KXFindingText& t : kFindingTexts) {
+        if (t.finding == KXFinding::Other || !startsWith(t.text, 0)) continue;
+        if (t.more) return t.finding;
+        if (t.suffix.empty()) {
+            if (message.size() == t.text.size()) return t.finding;
+            continue;
+        }
+        const size_t around = t.text.size() + t.suffix.size();
+        if (message.size() > around && startsWith(t.suffix, message.size() - t.suffix.size())) {
+            if (tag != nullptr) *tag = message.substr(t.text.size(), message.size() - around);
+            return t.finding;
+        }
+    }
+    return KXFinding::Other;
 }

@@ -2,6 +2,8 @@
 // each finding beside the field it concerns.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -10,6 +12,7 @@
 
 #include "htmlreport.h"
 #include "kxutil/kxstring.h"
+#include "reportfile.h"
 #include "testutil.h"
 
 namespace {
@@ -73,15 +76,14 @@ TEST(HtmlReport, MarksEachFaultyFieldAndHoldsNoMarkupFromTheData) {
     Location side{120, 3, 26, 2, "D", "54=<b>", false};
     Location end{100, 3, 6, 2, "D", "", true};
     Location third{300, 4, 6, 3, "D", "54=Z", false};
-    FileResult file{"<i>s.log",
-                    0,
-                    {{2, "<i>s.log", "Field 54 failed to match specified value", 0, side},
-                     {2, "<i>s.log", "Field 11 is missing", 0, end},
-                     {2, "<i>s.log", "Field 54 failed to match specified value", 0, third},
-                     {3, "<i>s.log", "reading stopped: gzip: <oops>", 19, third},
-                     {3, "?", "No schema specs file is found!", 19, std::nullopt}},
-                    {"messages", "|", 3, 2, 1},
-                    {}};
+    const std::string source = "<i>s.log";
+    const std::vector<Finding> findings = {
+        Finding::fromValidator(2, source, "Field 54 failed to match specified value", 0),
+        Finding::fromValidator(2, source, "Field 11 is missing", 0),
+        Finding::fromValidator(2, source, "Field 54 failed to match specified value", 0),
+        Finding::fromHost(KXFinding::ReadingStopped, source, "gzip: <oops>", third),
+        Finding::fromValidator(3, "?", "No schema specs file is found!", 19)};
+    const std::optional<Location> places[] = {side, end, third, third, std::nullopt};
     ShownMessage m;
     m.start = {100, 3, 6, 2, "D", "8=FIX.4.4", false};
     m.schema = schema.path();
@@ -89,14 +91,25 @@ TEST(HtmlReport, MarksEachFaultyFieldAndHoldsNoMarkupFromTheData) {
                 {110, "55", "<script>x</script>"},
                 {120, "54", "<b>"},
                 {130, "<i>", "1"}};
-    file.shown.push_back(m);
-    std::ostringstream out;
-    HtmlReport report(out);
-    report.add(file);
-    Summary summary;
-    summary.add(file);
-    report.finish(summary);
-    const std::string html = out.str();
+    const testutil::TempFile page("");
+    {
+        ReportFile file(page.path());
+        HtmlReport report(file.output());
+        for (size_t i = 0; i < findings.size(); ++i) {
+            Finding f = findings[i];
+            f.where = places[i];
+            report.finding(source, f);
+        }
+        report.shown(source, m);  // after its findings, as the messages framing tells it
+        const FileEnd done{source, 19, 5, {"messages", "|", 3, 2, 1}};
+        report.fileDone(done);
+        Summary summary;
+        summary.add(done);
+        report.finish(summary);
+        ASSERT_EQ(file.finish(), "");
+    }
+    std::ifstream in(page.path(), std::ios::binary);
+    const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
     // The page's text, each cell ended by "|", a faulty row begun by "!".
     std::string text = std::regex_replace(html, std::regex("<tr class=\"faulty\">"), "!");

@@ -119,7 +119,8 @@ class KxvalidateTest(ProgramTest):
         done = self.run_cli("--format", "json", "--framing", "stream", clean, broken)
         objects = [json.loads(line) for line in done.stdout.splitlines()]
         self.assertEqual([objects[1], objects[-1]], [{
-            "file": broken, "kind": 3, "kind_name": "error", "source": broken, "result": 4,
+            "file": broken, "kind": 3, "kind_name": "error", "code": "KX104", "source": broken,
+            "result": 4,
             "message": "Failed to match tag=\r\n8 in schema file", "offset": at, "line": 1,
             "column": at + 1, "message_number": 1, "msg_type": "D", "field": "\r\n8=FIX.4.4",
             "note": note}, {"summary": {"files": 2, "findings": 1, "not_validated": 0,

@@ -1,0 +1,92 @@
+// What the framings of one file share: the run's settings, the worker's validators and
+// published name, where findings go, and what is said of the file at its end.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "finder.h"
+#include "framing.h"
+#include "input.h"
+#include "kxapi/kxvalidator.h"
+#include "messagefields.h"
+#include "progress.h"
+#include "sink.h"
+#include "unitcheck.h"
+#include "validators.h"
+
+struct Settings {
+    Framing framing = Framing::Auto;
+    Delimiter delimiter;  // unknown: found from the first message
+    bool unicode = false;
+    std::optional<std::string> schema;  // one schema for every message (-s, -o SchemaFile)
+    std::string schemaDir;              // the bundled schemas, with a trailing separator
+    size_t messagesShown = 0;           // messages with findings kept whole, per file
+    Progress* progress = nullptr;       // the run's progress line, when one is shown
+};
+
+class FileContext {
+  public:
+    FileContext(const Settings& settings, Validators& validators, const std::u16string& name,
+                std::string source, Sink& sink, Meter& meter);
+
+    const Settings& settings;
+    Validators& validators;
+    const std::u16string& name;
+    KXConnTarget target;  // the name, as validators are given it
+    Meter& meter;
+    UnitCheck unit;
+    FileEnd end;
+
+    void emit(Finding&& f) {
+        ++end.findings;
+        sink_.finding(end.source, f);
+    }
+    // The program's own finding about the file.
+    void emitHost(KXFinding code, const std::string& more, std::optional<Location> where) {
+        emit(Finding::fromHost(code, end.source, more, std::move(where)));
+    }
+    // The worker's validator for a schema; null, with the finding said, when the plug-in
+    // cannot make one.
+    KXValidator* validatorFor(const std::string& schema);
+    // The schema given (empty too), or the bundled one for the message's version (FIX 4.4
+    // when there is no message); none, with why set, when none is bundled for it.
+    std::optional<std::string> schemaFor(const MessageInfo& message, std::string& why) const;
+
+    // A finding in message `number` is the first of a message to keep for the report.
+    bool keepsMessage(int64_t number) const {
+        return number > 0 && kept_ < settings.messagesShown && lastKept_ != number;
+    }
+    // text: the message's units from its start, as many as were kept.
+    template <typename Unit>
+    void keepMessage(const std::basic_string<Unit>& text, const MessageInfo& m,
+                     const Delimiter& delimiter, const std::string& schema,
+                     const std::string& msgType);
+
+  private:
+    Sink& sink_;
+    size_t kept_ = 0;
+    int64_t lastKept_ = 0;
+};
+
+// A message as a place: its start, its BeginString field.
+template <typename Unit>
+Location messageStart(const MessageInfo& m) {
+    Location where;
+    where.offset = m.start * static_cast<int64_t>(sizeof(Unit));
+    where.line = m.line;
+    where.column = m.column;
+    where.message = m.number;
+    where.msgType = printable(m.msgType.units, static_cast<size_t>(m.msgType.length));
+    where.field = "8=" + printable(m.beginString.units, static_cast<size_t>(m.beginString.length));
+    return where;
+}
+
+// The framings; each fills ctx.end.
+template <typename Unit>
+void checkStream(Input& input, const Sample& sample, const Decision& d, FileContext& ctx);
+template <typename Unit>
+void checkMessages(Input& input, const Sample& sample, const Decision& d, FileContext& ctx);
+// A file without a message, or one that cannot be opened (target: its path): the
+// validator says what it makes of it.
+void checkNothing(FileContext& ctx, const KXConnTarget& target);

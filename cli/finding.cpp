@@ -1,0 +1,65 @@
+#include "finding.h"
+
+#include <utility>
+
+#include "kxapi/batcherr.h"
+
+Finding Finding::fromValidator(int32_t kind, std::string file, std::string message,
+                               int32_t result) {
+    Finding f;
+    f.code = findingOf(std::string_view(message), static_cast<std::string_view*>(nullptr));
+    f.kind = kind;
+    f.file = std::move(file);
+    f.message = std::move(message);
+    f.result = result;
+    return f;
+}
+
+Finding Finding::fromHost(KXFinding code, const std::string& source, const std::string& more,
+                          std::optional<Location> where) {
+    const KXFindingText& t = findingText(code);
+    Finding f;
+    f.code = code;
+    f.kind = t.kind;
+    f.file = source;
+    f.message = std::string(t.text.begin(), t.text.end()) + more;  // the texts are ASCII
+    f.result = resultOf(code);
+    f.where = std::move(where);
+    return f;
+}
+
+std::string Finding::tag() const {
+    std::string_view named;
+    findingOf(std::string_view(message), &named);
+    if (!named.empty()) return std::string(named);
+    if (where && !where->field.empty()) return where->field.substr(0, where->field.find('='));
+    return {};
+}
+
+int32_t resultOf(KXFinding code) {
+    switch (code) {
+        case KXFinding::NoBeginString:
+        case KXFinding::NoBodyLength:
+        case KXFinding::NoMsgType:
+        case KXFinding::UnknownTag:
+        case KXFinding::DataEndsInMessage:
+            return BATCH_CHECK_FAILED;
+        case KXFinding::CheckSumLength:
+        case KXFinding::CheckSum:
+        case KXFinding::ValueMismatch:
+        case KXFinding::FieldMissing:
+        case KXFinding::Other:
+            return BATCH_OK;
+        default:
+            return BATCH_NOT_PERFORMED;
+    }
+}
+
+void Summary::add(const FileEnd& file) {
+    ++files;
+    findings += file.findings;
+    if (file.result == BATCH_NOT_PERFORMED) ++notValidated;
+    messages += file.summary.messages;
+    messagesWithFindings += file.summary.messagesWithFindings;
+    linesPassedOver += file.summary.linesPassedOver;
+}

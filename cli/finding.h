@@ -1,0 +1,63 @@
+// A finding as the program carries it from the validation to every output: its code from
+// the findings table, its text and its place; and what is said of each file and the run.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "kxvfixfindings.h"
+#include "location.h"
+
+struct Finding {
+    KXFinding code = KXFinding::Other;
+    int32_t kind = 0;
+    std::string file;  // the error's own file: source, schema path or "?"
+    std::string message;
+    int32_t result = 0;  // of the validation that found it; see resultOf
+    std::optional<Location> where;
+
+    // A finding the validator added, recognised by its text.
+    static Finding fromValidator(int32_t kind, std::string file, std::string message,
+                                 int32_t result);
+    // One of the program's own (a table finding with `more` set takes `more` after its
+    // text), with the result it brings.
+    static Finding fromHost(KXFinding code, const std::string& source, const std::string& more,
+                            std::optional<Location> where);
+
+    // The finding's stable code, as users select findings.
+    std::string_view codeName() const { return findingText(code).code; }
+    // The tag a finding concerns: the one its text names, else its field's; empty for none.
+    std::string tag() const;
+};
+
+// The result a finding brings by itself: 19 for one that stops the validation, 4 for one
+// that stops the walk, else 0. A finding written before its validation ends carries it.
+int32_t resultOf(KXFinding code);
+
+struct FileSummary {
+    std::string framing;  // "stream" or "messages"; empty when the file was not read
+    std::string delimiter;
+    int64_t messages = 0;  // validated
+    int64_t messagesWithFindings = 0;
+    int64_t linesPassedOver = 0;
+};
+
+// What is known of a file once its findings are all written.
+struct FileEnd {
+    std::string source;
+    int32_t result = 0;
+    int64_t findings = 0;
+    FileSummary summary;
+};
+
+struct Summary {
+    int64_t files = 0;
+    int64_t findings = 0;
+    int64_t notValidated = 0;
+    int64_t messages = 0;
+    int64_t messagesWithFindings = 0;
+    int64_t linesPassedOver = 0;
+
+    void add(const FileEnd& file);
+};

@@ -1,0 +1,197 @@
+#include "lineoutput.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "colour.h"
+#include "kxapi/batcherr.h"
+#include "kxvfixfindings.h"
+
+namespace {
+
+constexpr const char* kLineBreakNote =
+    "messages must follow one another directly: a line break between messages, or after "
+    "the last one, is read as the start of the next tag (--framing messages reads such files)";
+
+// The tag of an unknown-tag finding starts with a line break.
+bool tagStartsWithLineBreak(const Finding& f) {
+    if (f.code != KXFinding::UnknownTag) return false;
+    const std::string tag = f.tag();
+    return !tag.empty() && (tag[0] == '\r' || tag[0] == '\n');
+}
+
+std::string hexEscape(const char* format, unsigned value) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, format, value);
+    return buffer;
+}
+
+// "message 3, MsgType D, field 54=Z", or "end of file".
+std::string placeInWords(const Location& at) {
+    if (at.message == 0) return at.atEnd ? "end of file" : "";
+    std::string words = "message " + std::to_string(at.message);
+    if (!at.msgType.empty()) words += ", MsgType " + escapeControls(at.msgType);
+    if (!at.field.empty()) words += ", field " + escapeControls(at.field);
+    return words;
+}
+
+std::string textLine(const Finding& f, bool colour) {
+    std::string place = escapeControls(f.file);
+    if (f.where && f.where->line > 0) {
+        place += ':' + std::to_string(f.where->line);
+        if (f.where->column > 0) place += ':' + std::to_string(f.where->column);
+    }
+    const Ink ink = f.kind == KXVAL_FIELD_ERROR ? Ink::FieldError : Ink::Error;
+    std::string line = inked(place + ':', Ink::Place, colour) + ' ' +
+                       inked(std::string(kindName(f.kind)) + ':', ink, colour) + ' ' +
+                       escapeControls(f.message);
+    const std::string words = f.where ? placeInWords(*f.where) : std::string();
+    if (!words.empty()) line += " (" + words + ')';
+    return line;
+}
+
+std::string number(int64_t n) {
+    return std::to_string(n);
+}
+
+// The object without its closing brace.
+std::string jsonObject(const Finding& f, const std::string& source) {
+    std::string out = "{\"file\":" + jsonString(f.file) + ",\"kind\":" + number(f.kind) +
+                      ",\"kind_name\":" + jsonString(kindName(f.kind)) +
+                      ",\"code\":" + jsonString(std::string(f.codeName())) +
+                      ",\"message\":" + jsonString(f.message) +
+                      ",\"source\":" + jsonString(source) + ",\"result\":" + number(f.result);
+    if (f.where) {
+        const Location& at = *f.where;
+        out += ",\"offset\":" + number(at.offset) + ",\"line\":" + number(at.line);
+        if (at.column > 0) out += ",\"column\":" + number(at.column);
+        if (at.message > 0) {
+            out += ",\"message_number\":" + number(at.message) +
+                   ",\"msg_type\":" + jsonString(at.msgType);
+        }
+        if (!at.field.empty()) out += ",\"field\":" + jsonString(at.field);
+        if (at.atEnd) out += ",\"at_end\":true";
+    }
+    return out;
+}
+
+}  // namespace
+
+const char* kindName(int32_t kind) {
+    switch (kind) {
+        case KXVAL_FIELD_ERROR:
+            return "field error";
+        case KXVAL_OTHER_ERROR:
+            return "error";
+        default:
+            return "finding";
+    }
+}
+
+std::string escapeControls(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (u < 0x20 || u == 0x7F) {
+            out += hexEscape("\\x%02x", u);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        switch (c) {
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (u < 0x20 || u == 0x7F) {
+                    out += hexEscape("\\u%04x", u);
+                } else {
+                    out += c;
+                }
+        }
+    }
+    return out + "\"";
+}
+
+void LineSink::finding(const std::string& source, const Finding& f) {
+    if (quiet_) return;
+    const bool note = tagStartsWithLineBreak(f);
+    if (format_ == OutputFormat::Text) {
+        out_.write(textLine(f, colour_));
+        out_.endLine();
+        if (note) {
+            out_.write(inked(escapeControls(f.file) + ':', Ink::Place, colour_) + ' ' +
+                       inked("note:", Ink::Note, colour_) + ' ' + kLineBreakNote);
+            out_.endLine();
+        }
+        return;
+    }
+    std::string object = jsonObject(f, source);
+    if (note) object += ",\"note\":" + jsonString(kLineBreakNote);
+    out_.write(object + '}');
+    out_.endLine();
+}
+
+void LineSink::fileDone(const FileEnd& file) {
+    const FileSummary& s = file.summary;
+    if (quiet_ || s.framing.empty()) return;
+    if (format_ == OutputFormat::Text) {
+        out_.write(escapeControls(file.source) + ": summary: " + number(s.messages) +
+                   (s.messages == 1 ? " message" : " messages") + " validated, " +
+                   number(s.messagesWithFindings) + " with findings, " + number(s.linesPassedOver) +
+                   (s.linesPassedOver == 1 ? " line" : " lines") + " passed over (framing " +
+                   s.framing + ", delimiter " + escapeControls(s.delimiter) + ")");
+    } else {
+        out_.write("{\"file_summary\":{\"source\":" + jsonString(file.source) +
+                   ",\"result\":" + number(file.result) + ",\"framing\":" + jsonString(s.framing) +
+                   ",\"delimiter\":" + jsonString(s.delimiter) +
+                   ",\"messages\":" + number(s.messages) +
+                   ",\"messages_with_findings\":" + number(s.messagesWithFindings) +
+                   ",\"lines_passed_over\":" + number(s.linesPassedOver) + "}}");
+    }
+    out_.endLine();
+}
+
+void LineSink::runDone(const Summary& s) {
+    if (format_ == OutputFormat::Text) {
+        out_.write("kxvalidate: " + number(s.files) + (s.files == 1 ? " file, " : " files, ") +
+                   number(s.findings) + (s.findings == 1 ? " finding, " : " findings, ") +
+                   number(s.notValidated) + " not validated; " + number(s.messages) +
+                   (s.messages == 1 ? " message" : " messages") + " validated, " +
+                   number(s.messagesWithFindings) + " with findings, " + number(s.linesPassedOver) +
+                   (s.linesPassedOver == 1 ? " line" : " lines") + " passed over");
+    } else {
+        out_.write(
+            "{\"summary\":{\"files\":" + number(s.files) + ",\"findings\":" + number(s.findings) +
+            ",\"not_validated\":" + number(s.notValidated) + ",\"messages\":" + number(s.messages) +
+            ",\"messages_with_findings\":" + number(s.messagesWithFindings) +
+            ",\"lines_passed_over\":" + number(s.linesPassedOver) + "}}");
+    }
+    out_.endLine();
+}

@@ -1,0 +1,32 @@
+// Findings as lines: text for people, or JSON objects, one per line, each written the
+// moment it is found; then each file's summary and the run's.
+#pragma once
+
+#include <string>
+
+#include "commandline.h"
+#include "output.h"
+#include "sink.h"
+
+const char* kindName(int32_t kind);
+// Control characters shown as \xNN, \r, \n, \t; everything else unchanged.
+std::string escapeControls(const std::string& text);
+std::string jsonString(const std::string& text);
+
+class LineSink : public Sink {
+  public:
+    // quiet: only the run's summary is written. colour: kinds and places of text lines
+    // coloured.
+    LineSink(Output& out, OutputFormat format, bool quiet, bool colour)
+        : out_(out), format_(format), quiet_(quiet), colour_(colour) {}
+
+    void finding(const std::string& source, const Finding& f) override;
+    void fileDone(const FileEnd& file) override;
+    void runDone(const Summary& summary);
+
+  private:
+    Output& out_;
+    OutputFormat format_;
+    bool quiet_;
+    bool colour_;
+};

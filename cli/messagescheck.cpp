@@ -1,0 +1,149 @@
+// The messages framing: one validation per message, each message's findings placed in
+// its lines and handed on once the message has been read to its end.
+#include <set>
+#include <vector>
+
+#include "filecontext.h"
+#include "kxapi/batcherr.h"
+#include "messagesource.h"
+#include "publication.h"
+#include "window.h"
+
+namespace {
+
+// Units of a message scanned for its header (BeginString, ApplVerID) before it is validated.
+constexpr int64_t kHeaderLook = 1 << 16;
+// Findings of one message held until it ends (a failed read may still take them back);
+// past this many, they are handed on as they come.
+constexpr size_t kHeldPerMessage = 4096;
+
+// The schema of each message, worked out again only when the version changes.
+struct VersionChoice {
+    Captured beginString;
+    Captured applVerId;
+    bool made = false;
+    std::optional<std::string> schema;
+    std::string key;  // the schema, or a line break and the version that has none
+    std::string why;
+
+    void choose(const FileContext& ctx, const MessageInfo& m) {
+        if (made && beginString.view() == m.beginString.view() &&
+            applVerId.view() == m.applVerId.view())
+            return;
+        made = true;
+        beginString = m.beginString;
+        applVerId = m.applVerId;
+        why.clear();
+        schema = ctx.schemaFor(m, why);
+        key =
+            schema
+                ? *schema
+                : "\n" + printable(m.beginString.units, static_cast<size_t>(m.beginString.length)) +
+                      "\n" + printable(m.applVerId.units, static_cast<size_t>(m.applVerId.length));
+    }
+};
+
+}  // namespace
+
+template <typename Unit>
+void checkMessages(Input& input, const Sample& sample, const Decision& d, FileContext& ctx) {
+    FileEnd& out = ctx.end;
+    Window<Unit> window(input, sample.head, d.msbFirst);
+    Finder<Unit> finder(d.delimiter);
+    finder.skipByteOrderMark(d.byteOrderMark);
+    MessageSource<Unit> source(window, finder);
+    std::set<std::string> refused;  // schemas that could not be used, versions without one
+    VersionChoice version;
+    int32_t result = BATCH_OK;
+    std::vector<Finding> held;
+    bool overflowed = false;
+    const UnitCheck::Place place = [&source](int64_t position) { return source.locate(position); };
+    const UnitCheck::Emit hold = [&](Finding&& f) {
+        if (f.where)
+            f.where->msgType = printable(source.message().msgType.units,
+                                         static_cast<size_t>(source.message().msgType.length));
+        if (held.size() < kHeldPerMessage) {
+            held.push_back(std::move(f));
+            return;
+        }
+        if (!overflowed) {
+            for (Finding& h : held) ctx.emit(std::move(h));
+            held.clear();
+            overflowed = true;
+        }
+        ctx.emit(std::move(f));
+    };
+    {
+        const Publication published(ctx.name, source);
+        while (source.next()) {
+            ctx.meter.at(window.stoppedAt(), finder.messages());
+            source.scanAhead(kHeaderLook);
+            version.choose(ctx, source.message());
+            KXValidator* validator = nullptr;
+            if (refused.count(version.key) == 0) {
+                if (!version.schema) {
+                    refused.insert(version.key);
+                    ctx.emitHost(KXFinding::NoBundledSchema, version.why,
+                                 messageStart<Unit>(source.message()));
+                } else {
+                    validator = ctx.validatorFor(*version.schema);
+                    if (validator == nullptr) return;
+                }
+            }
+            if (validator == nullptr) {
+                source.skipRest();
+                result = BATCH_NOT_PERFORMED;
+                continue;
+            }
+            held.clear();
+            overflowed = false;
+            source.onDrop([&ctx] { ctx.unit.catchUp(); });
+            const int32_t r = ctx.unit.run(*validator, ctx.target, place, hold);
+            source.onDrop(nullptr);
+            // Read while the message is held.
+            const bool kept = r != BATCH_NOT_PERFORMED && (!held.empty() || overflowed) &&
+                              ctx.keepsMessage(source.message().number);
+            std::basic_string<Unit> text;
+            if (kept) text = source.text(kShownUnits);
+            source.skipRest();
+            const MessageInfo& m = source.message();
+            if (window.failed() && m.end >= window.end()) break;  // cut short by a failed read
+            const std::string msgType =
+                printable(m.msgType.units, static_cast<size_t>(m.msgType.length));
+            if (r == BATCH_NOT_PERFORMED) {  // the schema could not be used: said once
+                refused.insert(version.key);
+                result = BATCH_NOT_PERFORMED;
+            } else {
+                ++out.summary.messages;
+                if (!held.empty() || overflowed) ++out.summary.messagesWithFindings;
+                if (kept) ctx.keepMessage(text, m, finder.delimiter(), *version.schema, msgType);
+                if (r == BATCH_CHECK_FAILED && result == BATCH_OK) result = r;
+            }
+            for (Finding& f : held) {
+                if (f.where) f.where->msgType = msgType;
+                f.result = r;
+                ctx.emit(std::move(f));
+            }
+            held.clear();
+        }
+    }
+    out.result = result;
+    out.summary.framing = framingName(Framing::Messages);
+    out.summary.delimiter = finder.delimiter().name();
+    out.summary.linesPassedOver = finder.linesPassedOver();
+    if (window.failed()) {
+        Location where;
+        where.offset = input.failedAt();
+        where.line = finder.line();
+        where.column = finder.column();
+        ctx.emitHost(KXFinding::ReadingStopped, input.error(), where);
+        out.result = BATCH_NOT_PERFORMED;
+    } else if (finder.messages() == 0) {
+        EmptySource empty;
+        const Publication published(ctx.name, empty);
+        checkNothing(ctx, ctx.target);
+    }
+}
+
+template void checkMessages<unsigned char>(Input&, const Sample&, const Decision&, FileContext&);
+template void checkMessages<char16_t>(Input&, const Sample&, const Decision&, FileContext&);
