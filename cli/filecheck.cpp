@@ -18,7 +18,7 @@ std::string displayName(const std::string& path) {
     return narrowText(wide);
 }
 
-Sample readSample(Input& input) {
+Sample readSample(Input& input, const Settings& settings) {
     Sample sample;
     sample.head.resize(kSampleSize);
     int32_t got = 0;
@@ -30,6 +30,11 @@ Sample readSample(Input& input) {
             break;
         }
         got += n;
+        if (input.size() < 0) {
+            Sample partial;
+            partial.head = sample.head.substr(0, static_cast<size_t>(got));
+            if (sampleDecides(partial, settings.unicode, settings.delimiter)) break;
+        }
     }
     sample.head.resize(static_cast<size_t>(got));
     if (input.size() >= 0 && input.size() == got) sample.whole = true;
@@ -53,7 +58,7 @@ void check(const std::string& path, FileContext& ctx) {
         checkNothing(ctx, target);
         return;
     }
-    const Sample sample = readSample(*input);
+    const Sample sample = readSample(*input, ctx.settings);
     const Decision d =
         decide(sample, ctx.settings.unicode, ctx.settings.framing, ctx.settings.delimiter);
     const bool stream = d.framing == Framing::Stream;

@@ -112,6 +112,13 @@ Decision decide(const Sample& sample, bool utf16, Framing asked, Delimiter delim
     return made;
 }
 
+bool sampleDecides(const Sample& sample, bool utf16, Delimiter delimiter) {
+    const Decision d = decide(sample, utf16, Framing::Auto, delimiter);
+    const int64_t unit = utf16 ? 2 : 1;
+    return d.first.number == 1 && d.first.end >= 0 &&
+           (d.first.end + 2) * unit <= static_cast<int64_t>(sample.head.size());
+}
+
 const char* framingName(Framing framing) {
     switch (framing) {
         case Framing::Stream:

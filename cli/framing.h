@@ -30,4 +30,8 @@ constexpr int32_t kSampleSize = 1 << 16;
 constexpr int32_t kTailSize = 64;
 
 Decision decide(const Sample& sample, bool utf16, Framing asked, Delimiter delimiter);
+// The sample's head already decides: its first message has ended and what follows it is
+// seen. An input read forward stops its sample there, so that a live pipe is not waited
+// for.
+bool sampleDecides(const Sample& sample, bool utf16, Delimiter delimiter);
 const char* framingName(Framing framing);

@@ -1,0 +1,101 @@
+"""End-to-end tests of how findings flow out: written as they are found, in the order of
+the files whatever the workers, in bounded memory, and every write checked."""
+
+import json
+import os
+import select
+import subprocess
+import unittest
+
+from test_kxvalidate import (ENCODING, KXVALIDATE, RUNNER, SOH, KxvalidateTest, lines,
+                             message, program_path)
+
+BAD = message(("35", "Z"), ("11", "A"))  # MsgType Z fails its value list
+GOOD = message(("35", "D"), ("11", "A"))
+SANITIZED = os.environ.get("KXVALIDATE_SANITIZED") == "1"
+
+
+class FlowTest(KxvalidateTest):
+    def command(self, *args):
+        return RUNNER + [KXVALIDATE, "-s", self.schema] + list(args)
+
+    def test_a_finding_is_written_before_the_input_ends(self):
+        child = subprocess.Popen(self.command("--format", "json", "-"), stdin=subprocess.PIPE,
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        try:
+            child.stdin.write(lines(BAD, GOOD).encode())
+            child.stdin.flush()
+            ready, _, _ = select.select([child.stdout], [], [], 20)
+            self.assertTrue(ready, "no finding while the input stays open")
+            first = json.loads(child.stdout.readline())
+            self.assertEqual((first["code"], first["message_number"]), ("KX201", 1))
+        finally:
+            child.stdin.close()
+            rest = child.stdout.read()
+            child.wait(timeout=self.TIMEOUT)
+        self.assertIn(b'"file_summary"', rest)
+
+    @unittest.skipIf(RUNNER or not os.path.exists("/dev/full"), "needs /dev/full")
+    def test_a_failed_write_ends_the_run(self):
+        clean = self.write("clean.fix", lines(GOOD))
+        report = self.local("page.html")
+        for args in [[clean], ["--report", report, clean], ["--format", "json", clean]]:
+            with self.subTest(args=args), open("/dev/full", "wb") as full:
+                done = subprocess.run(self.command(*args), stdout=full, stderr=subprocess.PIPE,
+                                      timeout=self.TIMEOUT)
+                self.assertEqual(done.returncode, 2)
+                self.assertIn(b"kxvalidate: writing standard output failed: No space left",
+                              done.stderr)
+                self.assertFalse(os.path.exists(report), "a report cut short is left")
+        # Standard output closed: the text output is a failed write, the report is no
+        # place for it.
+        done = subprocess.run(" ".join(self.command("--report", report, clean)) + " >&-",
+                              shell=True, stderr=subprocess.PIPE, timeout=self.TIMEOUT)
+        self.assertEqual(done.returncode, 2)
+        self.assertIn(b"writing standard output failed: Bad file descriptor", done.stderr)
+        self.assertFalse(os.path.exists(report))
+        done = subprocess.run(" ".join(self.command("-q", "--report", report, clean)) + " >&-",
+                              shell=True, stderr=subprocess.PIPE, timeout=self.TIMEOUT)
+        self.assertEqual(done.returncode, 2, "the summary is due on the closed output")
+
+    def test_workers_write_in_the_order_of_the_files(self):
+        # The second file waits while the first is validated: its findings (several MiB
+        # of JSON) are held in a temporary file meanwhile.
+        files = [self.write("slow.fix", lines(GOOD) * 200000 + lines(BAD)),
+                 self.write("many.fix", lines(BAD) * 40000),
+                 self.write("cut.fix", lines(BAD, GOOD) + GOOD[:30]),
+                 self.write("none.fix", "")]
+        one = self.run_cli("--format", "json", *files)
+        for jobs in ["2", "3"]:
+            with self.subTest(jobs=jobs):
+                many = self.run_cli("--format", "json", "-j", jobs, *files)
+                self.assertEqual((many.returncode, many.stdout), (one.returncode, one.stdout))
+        self.assertEqual(one.stdout.count('"KX201"'), 40002)
+
+    def test_a_million_findings_in_bounded_memory(self):
+        child = subprocess.Popen(self.command("--format", "json", "-"), stdin=subprocess.PIPE,
+                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        data = (lines(BAD) * 10000).encode()
+        findings = 0
+
+        def drain(timeout):
+            nonlocal findings
+            while select.select([child.stdout], [], [], timeout)[0]:
+                chunk = os.read(child.stdout.fileno(), 1 << 20)
+                if not chunk:
+                    return
+                findings += chunk.count(b'"KX201"')
+                timeout = 0
+        for _ in range(100):
+            os.write(child.stdin.fileno(), data)
+            drain(0)
+        child.stdin.close()
+        drain(self.TIMEOUT)
+        _, status, usage = os.wait4(child.pid, 0)
+        self.assertEqual((os.waitstatus_to_exitcode(status), findings), (1, 1000000))
+        if not RUNNER and not SANITIZED:
+            self.assertLess(usage.ru_maxrss, 64 << 10)
+
+
+if __name__ == "__main__":
+    unittest.main()
