@@ -154,7 +154,7 @@ Sample readSample(Input& input) {
         int64_t from = std::max<int64_t>(got, input.size() - kTailSize);
         from += from % 2;
         sample.tail.resize(kTailSize);
-        const int32_t n = input.readAt(from, sample.tail.data(), kTailSize);
+        const int32_t n = input.lookAt(from, sample.tail.data(), kTailSize);
         sample.tail.resize(static_cast<size_t>(std::max(n, 0)));
     }
     return sample;
@@ -424,18 +424,11 @@ FileResult checkFile(const std::string& path, const Settings& settings, Validato
     KXString narrow;
     narrow.Assign(name.c_str(), KX_CSET_DEFAULT);
     c.target.name = narrow;
-    const std::unique_ptr<Input> input = Input::open(path);
+    std::string why;
+    const std::unique_ptr<Input> input = Input::open(path, why);
     if (!input) {
-        // The validator says that it cannot open it, as it would by itself.
-        std::string why;
-        KXValidator* validator = validatorFor(c, *schemaFor(settings, MessageInfo{}, why));
-        if (validator == nullptr) return out;
-        KXConnTarget target;
-        target.name = path.c_str();
-        validator->clearErrors();
-        out.result = validator->Validate(target);
-        Collector collector(*validator, name, [](int64_t) { return Location{}; });
-        out.findings = collector.take(out.result, out.source);
+        out.findings.push_back(notValidated(out.source, "cannot open: " + why, std::nullopt));
+        out.result = BATCH_NOT_PERFORMED;
         return out;
     }
     const Sample sample = readSample(*input);
