@@ -24,7 +24,7 @@ constexpr int kFindings = 1;
 constexpr int kNotValidated = 2;
 
 int usageError(const std::string& message) {
-    std::cerr << "kxvalidate: " << message << "\n" << usageText();
+    std::cerr << usageErrorText(message);
     return kNotValidated;
 }
 

@@ -189,12 +189,16 @@ class KxvalidateTest(ProgramTest):
                             schema=False)
         self.assertEqual(done.returncode, 0, done.stdout)
         nowhere = program_path(self.local("no/such/dir/r.html"))
-        for args, said in [(["-o", "NoSuchOption=1", "f.fix"], "usage:"), ([], "usage:"),
-                           (["--report", nowhere, unicode], "kxvalidate: cannot write " + nowhere)]:
+        again = "\nTry 'kxvalidate --help' for more information.\n"
+        for args, said in [
+                (["-o", "NoSuchOption=1", "f.fix"],
+                 "kxvalidate: the validator has no option NoSuchOption" + again),
+                ([], "kxvalidate: no file to validate" + again),
+                (["--report", nowhere, unicode], f"kxvalidate: cannot write {nowhere}: ")]:
             with self.subTest(args=args):
                 done = self.run_cli(*args)
                 self.assertEqual((done.returncode, done.stdout), (2, ""))
-                self.assertIn(said, done.stderr)
+                self.assertEqual(done.stderr.replace("\r\n", "\n")[:len(said)], said)
 
     def test_several_files_and_jobs(self):
         good = self.write("good.fix", ORDER)
