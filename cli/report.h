@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "commandline.h"
+#include "escape.h"
 #include "location.h"
 #include "messagefields.h"
 
@@ -48,9 +49,6 @@ struct Summary {
 };
 
 const char* kindName(int32_t kind);
-// Control characters shown as \xNN, \r, \n, \t; everything else unchanged.
-std::string escapeControls(const std::string& text);
-std::string jsonString(const std::string& text);
 
 // The file's findings, then its summary when it was read; colour: the kinds and places of
 // text lines coloured.
