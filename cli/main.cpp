@@ -8,6 +8,7 @@
 
 #include "colour.h"
 #include "commandline.h"
+#include "diagnostics.h"
 #include "htmlreport.h"
 #include "input.h"
 #include "paths.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
             break;
     }
 
+    logInCompilersForm();
     const Plugin plugin(cmd.plugin.empty() ? defaultPluginPath() : cmd.plugin);
     if (!plugin.error().empty()) {
         std::cerr << "kxvalidate: " << plugin.error() << "\n";

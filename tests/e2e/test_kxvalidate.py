@@ -161,7 +161,7 @@ class KxvalidateTest(ProgramTest):
         cases = [  # arguments, file and text of the first line, standard error
             (["-s", "", order], "?", "No schema specs file is found!", ""),
             (["-s", bad, order], bad, "Not a valid schema spec file!",
-             r"Browser: Fatal: At line 2, column \d+ of file .*bad\.xml: "),
+             r"^\S*bad\.xml:2:\d+: fatal error: expected end of tag 'Field'\r?\n$"),
             (["-s", laughs, order], laughs, "Not a valid schema spec file!", "entity expansions"),
             (["-s", NULL_DEVICE, order], NULL_DEVICE, "Not a valid schema spec file!", ""),
             ([missing], missing, "cannot open: No such file or directory", ""),
