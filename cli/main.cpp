@@ -108,6 +108,15 @@ int main(int argc, char** argv) {
             probe->GetOption(u"Unicode", value) == BATCH_OK && narrow(value) == "True";
     }
 
+    // A schema that cannot be opened stops the run: no file could be validated against it.
+    if (settings.schema && !settings.schema->empty()) {
+        const std::string why = cannotOpen(*settings.schema);
+        if (!why.empty()) {
+            std::cerr << "kxvalidate: cannot open " << *settings.schema << ": " << why << "\n";
+            return kNotValidated;
+        }
+    }
+
     std::ofstream reportFile;
     std::optional<HtmlReport> report;
     if (!cmd.report.empty()) {

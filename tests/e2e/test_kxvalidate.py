@@ -201,16 +201,23 @@ class KxvalidateTest(ProgramTest):
                             schema=False)
         self.assertEqual(done.returncode, 0, done.stdout)
         nowhere = program_path(self.local("no/such/dir/r.html"))
+        nosuch = program_path(self.local("nosuch.xml"))
         again = "\nTry 'kxvalidate --help' for more information.\n"
         for args, said in [
                 (["-o", "NoSuchOption=1", "f.fix"],
                  "kxvalidate: the validator has no option NoSuchOption" + again),
                 ([], "kxvalidate: no file to validate" + again),
-                (["--report", nowhere, unicode], f"kxvalidate: cannot write {nowhere}: ")]:
+                (["--report", nowhere, unicode],
+                 f"kxvalidate: cannot write {nowhere}: No such file or directory\n"),
+                # Said once, not once a file.
+                (["-s", nosuch, unicode, unicode],
+                 f"kxvalidate: cannot open {nosuch}: No such file or directory\n"),
+                (["-o", "SchemaFile=" + program_path(self.dir.name), unicode],
+                 f"kxvalidate: cannot open {program_path(self.dir.name)}: Is a directory\n")]:
             with self.subTest(args=args):
                 done = self.run_cli(*args)
                 self.assertEqual((done.returncode, done.stdout), (2, ""))
-                self.assertEqual(done.stderr.replace("\r\n", "\n")[:len(said)], said)
+                self.assertEqual(done.stderr.replace("\r\n", "\n"), said)
 
     def test_several_files_and_jobs(self):
         good = self.write("good.fix", ORDER)
