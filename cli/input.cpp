@@ -220,14 +220,15 @@ int32_t openFile(const std::string& path, FileStatus& st, std::string& why) {
     wide.Assign(path.c_str(), KX_CSET_DEFAULT);
     const int32_t fd = _wopen(reinterpret_cast<const wchar_t*>(wide.c_str()),
                               _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-    // Windows refuses a directory as if permission were missing.
-    const bool directory = fd < 0 && isDirectoryPath(wide);
 #else
     const int32_t fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    const bool directory = false;
 #endif
     if (fd < 0) {
-        why = directory ? std::strerror(EISDIR) : systemError();
+        why = systemError();
+#if defined(_WIN32)
+        // Windows refuses a directory as if permission were missing.
+        if (isDirectoryPath(wide)) why = std::strerror(EISDIR);
+#endif
         return -1;
     }
     if (!statusOf(fd, st)) {

@@ -11,7 +11,7 @@
 
 class Input : public KXByteSource {
   public:
-    // Tries to read again this many times in all before a failed read counts.
+    // A read that fails is made this many times in all before the failure counts.
     static constexpr int32_t kAttempts = 3;
 
     // "-" is standard input; a name ending in ".gz" is decompressed as it is read. Null,

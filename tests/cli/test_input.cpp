@@ -130,7 +130,7 @@ TEST(Input, SaysWhyAFileCannotBeOpened) {
     const std::string missing = testutil::temporaryDirectory() + "kxvfix-no-such-file.fix";
     for (const auto& [path, why] :
          {std::make_pair(missing, std::strerror(ENOENT)),
-          std::make_pair(testutil::temporaryDirectory(), std::strerror(EISDIR))}) {
+          std::make_pair(testutil::temporaryDirectory() + ".", std::strerror(EISDIR))}) {
         std::string said;
         EXPECT_EQ(Input::open(path, said), nullptr);
         EXPECT_EQ(std::tie(said, path), std::tie(why, path));
