@@ -104,17 +104,15 @@ int main(int argc, char** argv) {
         KXWString value;
         if (schemaGiven && probe->GetOption(u"SchemaFile", value) == BATCH_OK)
             settings.schema = narrow(value);
-        settings.unicode =
-            probe->GetOption(u"Unicode", value) == BATCH_OK && narrow(value) == "True";
-    }
-
-    // A schema that cannot be opened stops the run: no file could be validated against it.
-    if (settings.schema && !settings.schema->empty()) {
-        const std::string why = cannotOpen(*settings.schema);
-        if (!why.empty()) {
-            std::cerr << "kxvalidate: cannot open " << *settings.schema << ": " << why << "\n";
+        // A schema that cannot be opened is said once, and the run stops.
+        const std::string unopened =
+            settings.schema && !settings.schema->empty() ? cannotOpen(*settings.schema) : "";
+        if (!unopened.empty()) {
+            std::cerr << "kxvalidate: cannot open " << *settings.schema << ": " << unopened << "\n";
             return kNotValidated;
         }
+        settings.unicode =
+            probe->GetOption(u"Unicode", value) == BATCH_OK && narrow(value) == "True";
     }
 
     std::ofstream reportFile;
