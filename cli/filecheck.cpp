@@ -9,6 +9,7 @@
 #include "input.h"
 #include "kxutil/kxstring.h"
 #include "kxutil/kxwstring.h"
+#include "kxvfixfindings.h"
 #include "messagesource.h"
 #include "schemas.h"
 #include "streamlocator.h"
@@ -427,7 +428,10 @@ FileResult checkFile(const std::string& path, const Settings& settings, Validato
     std::string why;
     const std::unique_ptr<Input> input = Input::open(path, why);
     if (!input) {
-        out.findings.push_back(notValidated(out.source, "cannot open: " + why, std::nullopt));
+        // The validator's own words, and the system's reason it cannot know.
+        const std::u16string_view said = findingText(KXFinding::CannotOpen).text;
+        out.findings.push_back(notValidated(
+            out.source, std::string(said.begin(), said.end()) + " (" + why + ")", std::nullopt));
         out.result = BATCH_NOT_PERFORMED;
         return out;
     }

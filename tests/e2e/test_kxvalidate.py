@@ -164,8 +164,8 @@ class KxvalidateTest(ProgramTest):
              r"^\S*bad\.xml:2:\d+: fatal error: expected end of tag 'Field'\r?\n$"),
             (["-s", laughs, order], laughs, "Not a valid schema spec file!", "entity expansions"),
             (["-s", NULL_DEVICE, order], NULL_DEVICE, "Not a valid schema spec file!", ""),
-            ([missing], missing, "cannot open: No such file or directory", ""),
-            ([folder], folder, "cannot open: Is a directory", ""),
+            ([missing], missing, "Unable to open source file! (No such file or directory)", ""),
+            ([folder], folder, "Unable to open source file! (Is a directory)", ""),
             ([NULL_DEVICE], NULL_DEVICE, "Source file is not a FIX file!", ""),
         ]
         for args, file, text, log in cases:
@@ -174,7 +174,7 @@ class KxvalidateTest(ProgramTest):
                 out = done.stdout.splitlines()
                 self.assertEqual((done.returncode, out[0], " 1 not validated;" in out[-1]),
                                  (2, f"{file}: error: {text}", True))
-                self.assertEqual(len(out), 2 if "cannot open" in text else 3)  # no summary unopened
+                self.assertEqual(len(out), 2 if "Unable" in text else 3)  # no summary unopened
                 self.assertRegex(done.stderr, log or "^")
 
     def test_fields_longer_than_the_validator_holds(self):
