@@ -24,14 +24,15 @@ const char* levelName(int32_t level) {
     return level >= KXGlob::kError ? "error" : "warning";
 }
 
-// A located diagnostic from its arguments (line, column, file, text) in the compilers' form.
+// A located diagnostic in the compilers' form, from its last four arguments: line, column,
+// file and text.
 std::string locatedFirst(int32_t level, const std::vector<std::string>& args) {
-    const std::string& file = args[args.size() - 2];
-    std::string place = file;
-    const std::string& line = args[args.size() - 4];
-    const std::string& column = args[args.size() - 3];
+    const size_t n = args.size();
+    const std::string& line = args[n - 4];
+    const std::string& column = args[n - 3];
+    std::string place = args[n - 2];
     if (line != "0") place += ":" + line + (column != "0" ? ":" + column : "");
-    return place + ": " + levelName(level) + ": " + args.back();
+    return place + ": " + levelName(level) + ": " + args[n - 1];
 }
 
 bool endsWith(const char* text, const char* suffix) {
