@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <tuple>
 
@@ -91,39 +90,26 @@ TEST(Input, ALookThatFailsIsNotKept) {
     EXPECT_EQ(std::string(tail, 64), pattern(300).substr(236));
 }
 
-// A real file of 1000 bytes, opened, changed, then read.
-struct ChangedFile {
-    testutil::TempFile file{pattern(1000)};
-    std::string why;
-    std::unique_ptr<Input> input = Input::open(file.path(), why);
-    char buffer[2000];
-};
-
-TEST(Input, AFileThatShrinksWhileReadFailsWithItsSizes) {
+TEST(Input, AFileIsWhatItHeldWhenOpenedAndFailsWhenItShrinks) {
     // read before, size after, where the next read starts; what that read gives, failure at
     for (const auto& [before, size, at, got, failedAt] :
          {std::make_tuple(400, 300, 400, -1, 400), std::make_tuple(0, 300, 0, 300, 300),
-          std::make_tuple(1000, 10, 1000, -1, 1000), std::make_tuple(1000, 0, 0, -1, 0)}) {
+          std::make_tuple(1000, 10, 1000, -1, 1000), std::make_tuple(1000, 0, 0, -1, 0),
+          std::make_tuple(1000, 1500, 1000, 0, -1)}) {
         SCOPED_TRACE(::testing::Message() << before << " " << size << " " << at);
-        ChangedFile c;
-        ASSERT_TRUE(c.input) << c.why;
-        EXPECT_EQ(c.input->readAt(0, c.buffer, before), before);
-        std::filesystem::resize_file(c.file.path(), static_cast<uintmax_t>(size));
-        EXPECT_EQ(c.input->readAt(at, c.buffer, 2000), got);
-        EXPECT_EQ(c.input->failedAt(), failedAt);
-        EXPECT_EQ(c.input->error(), "file changed while read: 1000 bytes expected, " +
-                                        std::to_string(size) + " found");
+        const testutil::TempFile file(pattern(1000));
+        std::string why;
+        const std::unique_ptr<Input> input = Input::open(file.path(), why);
+        ASSERT_TRUE(input) << why;
+        char buffer[2000];
+        EXPECT_EQ(input->readAt(0, buffer, before), before);
+        std::filesystem::resize_file(file.path(), static_cast<uintmax_t>(size));
+        const int32_t n = input->readAt(at, buffer, 2000);
+        EXPECT_EQ(std::make_tuple(n, input->failedAt()), std::make_tuple(got, int64_t{failedAt}));
+        EXPECT_EQ(input->error(), size < 1000 ? "file changed while read: 1000 bytes expected, " +
+                                                    std::to_string(size) + " found"
+                                              : "");
     }
-}
-
-TEST(Input, AFileIsReadAsLongAsItWasWhenOpened) {
-    ChangedFile c;
-    ASSERT_TRUE(c.input) << c.why;
-    std::ofstream(c.file.path(), std::ios::app) << pattern(500);
-    EXPECT_EQ(c.input->readAt(0, c.buffer, 2000), 1000);
-    EXPECT_EQ(c.input->readAt(1000, c.buffer, 2000), 0);
-    EXPECT_EQ(std::make_tuple(c.input->error(), c.input->size()),
-              std::make_tuple(std::string(), int64_t{1000}));
 }
 
 TEST(Input, SaysWhyAFileCannotBeOpened) {
