@@ -106,6 +106,10 @@ const char* usageText() {
            "Exit status: 0 no findings, 1 findings, 2 a file was not validated or usage error.\n";
 }
 
+std::string usageErrorText(const std::string& error) {
+    return "kxvalidate: " + error + "\nTry 'kxvalidate --help' for more information.\n";
+}
+
 ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& out) {
     ParseResult result;
     auto fail = [&result](std::string message) {

@@ -34,3 +34,5 @@ struct ParseResult {
 // the options, and options may follow the files.
 ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& out);
 const char* usageText();
+// What a usage error prints: the error, then where to find help.
+std::string usageErrorText(const std::string& error);

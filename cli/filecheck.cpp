@@ -5,7 +5,6 @@
 #include <new>
 
 #include "kxapi/batcherr.h"
-
 #include "kxutil/kxwstring.h"
 #include "unitcheck.h"
 
@@ -43,19 +42,19 @@ Sample readSample(Input& input, const Settings& settings) {
         int64_t from = std::max<int64_t>(got, input.size() - kTailSize);
         from += from % 2;
         sample.tail.resize(kTailSize);
-        const int32_t n = input.readAt(from, sample.tail.data(), kTailSize);
+        const int32_t n = input.lookAt(from, sample.tail.data(), kTailSize);
         sample.tail.resize(static_cast<size_t>(std::max(n, 0)));
     }
     return sample;
 }
 
 void check(const std::string& path, FileContext& ctx) {
-    const std::unique_ptr<Input> input = Input::open(path);
+    std::string why;
+    const std::unique_ptr<Input> input = Input::open(path, why);
     if (!input) {
-        // The validator says that it cannot open it, as it would by itself.
-        KXConnTarget target;
-        target.name = path.c_str();
-        checkNothing(ctx, target);
+        // The validator's own words, and the system's reason it cannot know.
+        ctx.emitHost(KXFinding::CannotOpen, " (" + why + ")", std::nullopt);
+        ctx.end.result = BATCH_NOT_PERFORMED;
         return;
     }
     const Sample sample = readSample(*input, ctx.settings);

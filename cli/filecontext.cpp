@@ -63,12 +63,12 @@ template void FileContext::keepMessage(const std::basic_string<unsigned char>&, 
 template void FileContext::keepMessage(const std::basic_string<char16_t>&, const MessageInfo&,
                                        const Delimiter&, const std::string&, const std::string&);
 
-void checkNothing(FileContext& ctx, const KXConnTarget& target) {
+void checkNothing(FileContext& ctx) {
     std::string why;
     KXValidator* validator = ctx.validatorFor(*ctx.schemaFor(MessageInfo{}, why));
     if (validator == nullptr) return;
     const UnitCheck::Place nowhere = [](int64_t) { return Location{}; };
-    ctx.end.result = ctx.unit.run(*validator, target, nowhere, [&ctx](Finding&& f) {
+    ctx.end.result = ctx.unit.run(*validator, ctx.target, nowhere, [&ctx](Finding&& f) {
         f.where.reset();
         ctx.emit(std::move(f));
     });

@@ -87,6 +87,5 @@ template <typename Unit>
 void checkStream(Input& input, const Sample& sample, const Decision& d, FileContext& ctx);
 template <typename Unit>
 void checkMessages(Input& input, const Sample& sample, const Decision& d, FileContext& ctx);
-// A file without a message, or one that cannot be opened (target: its path): the
-// validator says what it makes of it.
-void checkNothing(FileContext& ctx, const KXConnTarget& target);
+// A file without a message: the validator says what it makes of it.
+void checkNothing(FileContext& ctx);

@@ -7,7 +7,7 @@
 namespace {
 
 // Inflates gzip members one after another, as read: all that inflated before a failure is
-// delivered, the failure with the next read.
+// delivered, the failure with the next read and every one after.
 class Gzip : public Input {
   public:
     explicit Gzip(int32_t fd) : fd_(fd), in_(1 << 16) {
@@ -18,18 +18,21 @@ class Gzip : public Input {
         closeDescriptor(fd_);
     }
 
-    int32_t readAt(int64_t offset, void* buffer, int32_t count) override {
-        if (!error().empty()) return -1;
-        if (!ready_) return fail("gzip: cannot start zlib", offset);
-        if (offset != next_) return fail("cannot go back in compressed data", offset);
+  protected:
+    int32_t readSome(int64_t offset, void* buffer, int32_t count, std::string& why) override {
+        if (!ready_ && failure_.empty()) failure_ = "gzip: cannot start zlib";
+        if (failure_.empty() && offset != next_) {
+            why = "cannot go back in compressed data";
+            return -1;
+        }
         z_.next_out = static_cast<Bytef*>(buffer);
         z_.avail_out = static_cast<uInt>(count);
-        std::string why;
-        while (!ended_ && z_.avail_out == static_cast<uInt>(count) && why.empty()) why = step();
+        while (!ended_ && z_.avail_out > 0 && failure_.empty()) failure_ = step();
         const auto produced = static_cast<int32_t>(static_cast<uInt>(count) - z_.avail_out);
         next_ += produced;
-        if (!why.empty()) fail(why, next_);
-        return produced > 0 || why.empty() ? produced : -1;
+        if (produced > 0 || failure_.empty()) return produced;
+        why = failure_;
+        return -1;
     }
 
   private:
@@ -72,6 +75,7 @@ class Gzip : public Input {
     bool members_ = false;  // a member was whole
     bool ended_ = false;
     int64_t next_ = 0;
+    std::string failure_;
 };
 
 }  // namespace

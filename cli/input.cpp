@@ -1,5 +1,6 @@
 #include "input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -39,8 +40,74 @@ int32_t readDescriptor(int32_t fd, void* buffer, int32_t count) {
     }
 }
 
+int32_t Input::gather(int64_t offset, void* buffer, int32_t count, std::string& why) {
+    auto* bytes = static_cast<unsigned char*>(buffer);
+    int32_t done = 0;
+    for (int32_t failures = 0; done < count;) {
+        why.clear();
+        const int32_t n = readSome(offset + done, bytes + done, count - done, why);
+        if (n == 0) break;
+        if (n > 0) {
+            done += n;
+            failures = 0;
+            if (size() < 0) break;  // a pipe's short read is all there is for now
+        } else if (++failures == kAttempts) {
+            break;
+        }
+    }
+    return done;
+}
+
+int32_t Input::readAt(int64_t offset, void* buffer, int32_t count) {
+    if (failedAt_ >= 0) {
+        if (offset >= failedAt_) return -1;
+        count = static_cast<int32_t>(std::min<int64_t>(count, failedAt_ - offset));
+    }
+    std::string why;
+    const int32_t n = gather(offset, buffer, count, why);
+    if (why.empty()) return n;
+    if (error_.empty()) {
+        error_ = std::move(why);
+        failedAt_ = offset + n;  // the byte where reading failed
+    }
+    return n > 0 ? n : -1;
+}
+
+int32_t Input::lookAt(int64_t offset, void* buffer, int32_t count) {
+    if (failedAt_ >= 0 && offset + count > failedAt_) return -1;
+    std::string why;
+    const int32_t n = gather(offset, buffer, count, why);
+    return why.empty() ? n : -1;
+}
+
 namespace {
 
+#if defined(_WIN32)
+using FileStatus = struct _stat64;
+bool statusOf(int32_t fd, FileStatus& st) {
+    return _fstat64(fd, &st) == 0;
+}
+bool isDirectory(const FileStatus& st) {
+    return (st.st_mode & _S_IFDIR) != 0;
+}
+bool isRegular(const FileStatus& st) {
+    return (st.st_mode & _S_IFREG) != 0;
+}
+#else
+using FileStatus = struct stat;
+bool statusOf(int32_t fd, FileStatus& st) {
+    return fstat(fd, &st) == 0;
+}
+bool isDirectory(const FileStatus& st) {
+    return S_ISDIR(st.st_mode);
+}
+bool isRegular(const FileStatus& st) {
+    return S_ISREG(st.st_mode);
+}
+#endif
+
+// A regular file as it was when opened: what it grows by afterwards is not read, and one
+// that shrinks fails to be read.
 class RegularFile : public Input {
   public:
     RegularFile(int32_t fd, int64_t size) : fd_(fd), size_(size) {}
@@ -48,7 +115,17 @@ class RegularFile : public Input {
 
     int64_t size() const override { return size_; }
 
-    int32_t readAt(int64_t offset, void* buffer, int32_t count) override {
+  protected:
+    int32_t readSome(int64_t offset, void* buffer, int32_t count, std::string& why) override {
+        const auto wanted = static_cast<int32_t>(std::min<int64_t>(count, size_ - offset));
+        if (wanted <= 0) return atEnd(why);
+        const int32_t n = readFile(offset, buffer, wanted, why);
+        if (n == 0) return changed(why);  // the end came before the size known at open
+        return n;
+    }
+
+  private:
+    int32_t readFile(int64_t offset, void* buffer, int32_t count, std::string& why) {
 #if defined(_WIN32)
         // The offset goes with the read itself, as with pread.
         const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd_));
@@ -59,17 +136,38 @@ class RegularFile : public Input {
         if (ReadFile(handle, buffer, static_cast<DWORD>(count), &n, &at))
             return static_cast<int32_t>(n);
         if (GetLastError() == ERROR_HANDLE_EOF) return 0;
-        return fail("Windows error " + std::to_string(GetLastError()), offset);
+        why = "Windows error " + std::to_string(GetLastError());
+        return -1;
 #else
         for (;;) {
             const ssize_t n = ::pread(fd_, buffer, static_cast<size_t>(count), offset);
             if (n >= 0) return static_cast<int32_t>(n);
-            if (errno != EINTR) return fail(systemError(), offset);
+            if (errno != EINTR) {
+                why = systemError();
+                return -1;
+            }
         }
 #endif
     }
 
-  private:
+    // The end of what the file held at open: it is still that long, or it changed.
+    int32_t atEnd(std::string& why) {
+        FileStatus st;
+        if (statusOf(fd_, st) && static_cast<int64_t>(st.st_size) >= size_) return 0;
+        return changed(why);
+    }
+
+    int32_t changed(std::string& why) {
+        FileStatus st;
+        if (!statusOf(fd_, st)) {
+            why = systemError();
+            return -1;
+        }
+        why = "file changed while read: " + std::to_string(size_) + " bytes expected, " +
+              std::to_string(static_cast<int64_t>(st.st_size)) + " found";
+        return -1;
+    }
+
     int32_t fd_;
     int64_t size_;
 };
@@ -82,11 +180,21 @@ class Stream : public Input {
         if (owned_) closeDescriptor(fd_);
     }
 
-    int32_t readAt(int64_t offset, void* buffer, int32_t count) override {
-        if (!error().empty()) return -1;
-        if (offset != next_) return fail("cannot go back in a stream", offset);
+  protected:
+    int32_t readSome(int64_t offset, void* buffer, int32_t count, std::string& why) override {
+        if (!failure_.empty()) {
+            why = failure_;  // what a failed read took is gone
+            return -1;
+        }
+        if (offset != next_) {
+            why = "cannot go back in a stream";
+            return -1;
+        }
         const int32_t n = readDescriptor(fd_, buffer, count);
-        if (n < 0) return fail(systemError(), offset);
+        if (n < 0) {
+            failure_ = why = systemError();
+            return -1;
+        }
         next_ += n;
         return n;
     }
@@ -95,17 +203,46 @@ class Stream : public Input {
     int32_t fd_;
     bool owned_;
     int64_t next_ = 0;
+    std::string failure_;
 };
 
-int32_t openReadOnly(const std::string& path) {
+#if defined(_WIN32)
+bool isDirectoryPath(const KXWString& wide) {
+    struct _stat64 st;
+    return _wstat64(reinterpret_cast<const wchar_t*>(wide.c_str()), &st) == 0 && isDirectory(st);
+}
+#endif
+
+// A descriptor for reading path and what the system tells of it; -1 with why set when it
+// cannot be opened or is a directory.
+int32_t openFile(const std::string& path, FileStatus& st, std::string& why) {
 #if defined(_WIN32)
     KXWString wide;
     wide.Assign(path.c_str(), KX_CSET_DEFAULT);
-    return _wopen(reinterpret_cast<const wchar_t*>(wide.c_str()),
-                  _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    const int32_t fd = _wopen(reinterpret_cast<const wchar_t*>(wide.c_str()),
+                              _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 #else
-    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int32_t fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
 #endif
+    if (fd < 0) {
+        why = systemError();
+#if defined(_WIN32)
+        // Windows refuses a directory as if permission were missing.
+        if (isDirectoryPath(wide)) why = std::strerror(EISDIR);
+#endif
+        return -1;
+    }
+    if (!statusOf(fd, st)) {
+        why = systemError();
+        closeDescriptor(fd);
+        return -1;
+    }
+    if (isDirectory(st)) {
+        why = std::strerror(EISDIR);
+        closeDescriptor(fd);
+        return -1;
+    }
+    return fd;
 }
 
 bool endsWith(const std::string& text, const char* suffix) {
@@ -121,17 +258,24 @@ int64_t presentedSize(const std::string& path) {
     KXWString wide;
     wide.Assign(path.c_str(), KX_CSET_DEFAULT);
     struct _stat64 st;
-    if (_wstat64(reinterpret_cast<const wchar_t*>(wide.c_str()), &st) != 0 ||
-        (st.st_mode & _S_IFREG) == 0)
+    if (_wstat64(reinterpret_cast<const wchar_t*>(wide.c_str()), &st) != 0 || !isRegular(st))
         return -1;
 #else
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    if (::stat(path.c_str(), &st) != 0 || !isRegular(st)) return -1;
 #endif
     return static_cast<int64_t>(st.st_size);
 }
 
-std::unique_ptr<Input> Input::open(const std::string& path) {
+std::string cannotOpen(const std::string& path) {
+    FileStatus st;
+    std::string why;
+    const int32_t fd = openFile(path, st, why);
+    if (fd >= 0) closeDescriptor(fd);
+    return why;
+}
+
+std::unique_ptr<Input> Input::open(const std::string& path, std::string& why) {
     if (path == "-") {
 #if defined(_WIN32)
         _setmode(_fileno(stdin), _O_BINARY);
@@ -140,24 +284,10 @@ std::unique_ptr<Input> Input::open(const std::string& path) {
         return std::make_unique<Stream>(STDIN_FILENO, false);
 #endif
     }
-    const int32_t fd = openReadOnly(path);
+    FileStatus st;
+    const int32_t fd = openFile(path, st, why);
     if (fd < 0) return nullptr;
-#if defined(_WIN32)
-    struct _stat64 st;
-    const bool known = _fstat64(fd, &st) == 0;
-    const bool directory = known && (st.st_mode & _S_IFDIR) != 0;
-    const bool regular = known && (st.st_mode & _S_IFREG) != 0;
-#else
-    struct stat st;
-    const bool known = fstat(fd, &st) == 0;
-    const bool directory = known && S_ISDIR(st.st_mode);
-    const bool regular = known && S_ISREG(st.st_mode);
-#endif
-    if (directory) {
-        closeDescriptor(fd);
-        return nullptr;
-    }
     if (endsWith(path, ".gz")) return openGzip(fd);
-    if (regular) return std::make_unique<RegularFile>(fd, static_cast<int64_t>(st.st_size));
+    if (isRegular(st)) return std::make_unique<RegularFile>(fd, static_cast<int64_t>(st.st_size));
     return std::make_unique<Stream>(fd, true);
 }

@@ -20,12 +20,6 @@ bool tagStartsWithLineBreak(const Finding& f) {
     return !tag.empty() && (tag[0] == '\r' || tag[0] == '\n');
 }
 
-std::string hexEscape(const char* format, unsigned value) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, format, value);
-    return buffer;
-}
-
 // "message 3, MsgType D, field 54=Z", or "end of file".
 std::string placeInWords(const Location& at) {
     if (at.message == 0) return at.atEnd ? "end of file" : "";
@@ -86,57 +80,6 @@ const char* kindName(int32_t kind) {
         default:
             return "finding";
     }
-}
-
-std::string escapeControls(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (c == '\r') {
-            out += "\\r";
-        } else if (c == '\n') {
-            out += "\\n";
-        } else if (c == '\t') {
-            out += "\\t";
-        } else if (u < 0x20 || u == 0x7F) {
-            out += hexEscape("\\x%02x", u);
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (u < 0x20 || u == 0x7F) {
-                    out += hexEscape("\\u%04x", u);
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
 }
 
 void LineSink::finding(const std::string& source, const Finding& f) {

@@ -5,13 +5,11 @@
 #include <string>
 
 #include "commandline.h"
+#include "escape.h"
 #include "output.h"
 #include "sink.h"
 
 const char* kindName(int32_t kind);
-// Control characters shown as \xNN, \r, \n, \t; everything else unchanged.
-std::string escapeControls(const std::string& text);
-std::string jsonString(const std::string& text);
 
 class LineSink : public Sink {
   public:

@@ -10,6 +10,7 @@
 
 #include "colour.h"
 #include "commandline.h"
+#include "diagnostics.h"
 #include "htmlreport.h"
 #include "input.h"
 #include "lineoutput.h"
@@ -29,7 +30,7 @@ constexpr int kFindings = 1;
 constexpr int kNotValidated = 2;
 
 int usageError(const std::string& message) {
-    std::cerr << "kxvalidate: " << message << "\n" << usageText();
+    std::cerr << usageErrorText(message);
     return kNotValidated;
 }
 
@@ -113,6 +114,7 @@ int run(int argc, char** argv) {
             break;
     }
 
+    logInCompilersForm();
     const Plugin plugin(cmd.plugin.empty() ? defaultPluginPath() : cmd.plugin);
     if (!plugin.error().empty()) {
         std::cerr << "kxvalidate: " << plugin.error() << "\n";
@@ -146,6 +148,13 @@ int run(int argc, char** argv) {
         KXWString value;
         if (schemaGiven && probe->GetOption(u"SchemaFile", value) == BATCH_OK)
             settings.schema = narrow(value);
+        // A schema that cannot be opened is said once, and the run stops.
+        const std::string unopened =
+            settings.schema && !settings.schema->empty() ? cannotOpen(*settings.schema) : "";
+        if (!unopened.empty()) {
+            std::cerr << "kxvalidate: cannot open " << *settings.schema << ": " << unopened << "\n";
+            return kNotValidated;
+        }
         settings.unicode =
             probe->GetOption(u"Unicode", value) == BATCH_OK && narrow(value) == "True";
     }

@@ -141,7 +141,7 @@ void checkMessages(Input& input, const Sample& sample, const Decision& d, FileCo
     } else if (finder.messages() == 0) {
         EmptySource empty;
         const Publication published(ctx.name, empty);
-        checkNothing(ctx, ctx.target);
+        checkNothing(ctx);
     }
 }
 

@@ -107,6 +107,9 @@ int32_t HistorySource::copy(int64_t offset, void* buffer, int32_t count, bool ma
         }
         if (!window_.fill()) return window_.failed() ? -1 : 0;
     }
+    // A look is whole up to the end of the data: it reads on, and drops nothing.
+    while (!mayDrop && window_.end() - offset < count && window_.fill()) {
+    }
     const auto n = static_cast<int32_t>(std::min<int64_t>(count, window_.end() - offset));
     std::memcpy(buffer, window_.at(offset), static_cast<size_t>(n));
     if (mayDrop) {

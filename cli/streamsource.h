@@ -51,7 +51,8 @@ class HistorySource : public KXByteSource {
     // Called with the byte offset up to which bytes are about to be dropped.
     void onDrop(std::function<void(int64_t)> hook) { onDrop_ = std::move(hook); }
     int32_t readAt(int64_t offset, void* buffer, int32_t count) override;
-    // The same bytes, read without dropping any: for locating while the reader reads.
+    // The same bytes, read without dropping any, and all of them up to the end of the data
+    // (fewer only where a read fails): for locating while the reader reads.
     KXByteSource& peek() { return peek_; }
 
   private:

@@ -19,6 +19,14 @@ KXUTIL_API BATCHERR LogMessage(int32_t level, BATCHERR code, const char* format,
 // before validators run: it is not synchronised with logging threads.
 KXUTIL_API void SetLogSink(LogSink sink, void* context);
 
+// How log lines are laid out. kLocatedFirst gives a line whose format ends with "At line
+// %d, column %d of file %s: %s" (the schema parser's diagnostics) in the compilers' form,
+// "FILE:LINE:COLUMN: LEVEL: TEXT" (LEVEL warning, error or fatal error; LINE and COLUMN
+// left out when 0), and every other line as formatted.
+enum LogStyle : int32_t { kAsFormatted = 0, kLocatedFirst = 1 };
+// kAsFormatted by default. Set it before validators run, as the sink.
+KXUTIL_API void SetLogStyle(LogStyle style);
+
 KXUTIL_API const char* BoolToStr(bool value);
 // words: "True.False.true.false" style, true and false words alternating. Answers true
 // exactly when text equals one of the true words.

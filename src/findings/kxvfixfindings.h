@@ -50,7 +50,7 @@ inline constexpr KXFindingText kFindingTexts[] = {
     {KXFinding::XmlInitFailed, KXVAL_OTHER_ERROR, "KX002", u"XmlFIXValidator: initializion failed!",
      u"", true},
     {KXFinding::BadSchema, KXVAL_OTHER_ERROR, "KX003", u"Not a valid schema spec file!", u""},
-    {KXFinding::CannotOpen, KXVAL_OTHER_ERROR, "KX004", u"Unable to open source file!", u""},
+    {KXFinding::CannotOpen, KXVAL_OTHER_ERROR, "KX004", u"Unable to open source file!", u"", true},
     {KXFinding::NotFix, KXVAL_OTHER_ERROR, "KX005", u"Source file is not a FIX file!", u""},
     {KXFinding::OutOfMemory, KXVAL_OTHER_ERROR, "KX006",
      u"Not enough memory to validate the source file!", u""},

@@ -153,6 +153,19 @@ TEST(HistorySource, KeepsTheRecentPastAndServesWhatTheDropHookReadAhead) {
     EXPECT_EQ(history.readAt(dropped - 1, buffer.data(), 4), -1);
 }
 
+TEST(HistorySource, ALookReadsOnPastWhatTheReaderHasRead) {
+    const std::string text = testutil::fix("8=FIX.4.4|9=5|35=D|10=000|");
+    MemoryInput input(text, 4);
+    Window<unsigned char> window(input, "", false);
+    MessageCounter counter(false, false);
+    HistorySource history(window, counter);
+    char buffer[64];
+    ASSERT_EQ(history.readAt(0, buffer, 3), 3);
+    // The field the reader stands in, whole, though the window ends within it.
+    ASSERT_EQ(history.peek().readAt(2, buffer, 64), static_cast<int32_t>(text.size()) - 2);
+    EXPECT_EQ(std::string(buffer, text.size() - 2), text.substr(2));
+}
+
 TEST(MessageCounter, CountsMessageStartsAcrossEverySplit) {
     const std::string text = testutil::fix("8=FIX.4.4|10=1|8=FIX.4.4|10=2|8=FIX.4.4|18=3|");
     for (const bool wide : {false, true}) {

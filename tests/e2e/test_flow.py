@@ -5,17 +5,17 @@ import json
 import os
 import select
 import subprocess
+import threading
 import unittest
 
-from test_kxvalidate import (ENCODING, KXVALIDATE, RUNNER, SOH, KxvalidateTest, lines,
-                             message, program_path)
+from test_kxvalidate import KXVALIDATE, RUNNER, ProgramTest, lines, message
 
 BAD = message(("35", "Z"), ("11", "A"))  # MsgType Z fails its value list
 GOOD = message(("35", "D"), ("11", "A"))
 SANITIZED = os.environ.get("KXVALIDATE_SANITIZED") == "1"
 
 
-class FlowTest(KxvalidateTest):
+class FlowTest(ProgramTest):
     def command(self, *args):
         return RUNNER + [KXVALIDATE, "-s", self.schema] + list(args)
 
@@ -76,26 +76,22 @@ class FlowTest(KxvalidateTest):
         child = subprocess.Popen(self.command("--format", "json", "-"), stdin=subprocess.PIPE,
                                  stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         data = (lines(BAD) * 10000).encode()
-        findings = 0
 
-        def drain(timeout):
-            nonlocal findings
-            while select.select([child.stdout], [], [], timeout)[0]:
-                chunk = os.read(child.stdout.fileno(), 1 << 20)
-                if not chunk:
-                    return
-                findings += chunk.count(b'"KX201"')
-                timeout = 0
-        for _ in range(100):
-            os.write(child.stdin.fileno(), data)
-            drain(0)
-        child.stdin.close()
-        drain(self.TIMEOUT)
+        def feed():
+            for _ in range(100):
+                child.stdin.write(data)
+            child.stdin.close()
+        feeder = threading.Thread(target=feed)
+        feeder.start()
+        findings, carry = 0, b""
+        for chunk in iter(lambda: child.stdout.read(1 << 20), b""):
+            head, _, carry = (carry + chunk).rpartition(b"\n")
+            findings += head.count(b'"KX201"')
+        feeder.join()
         _, status, usage = os.wait4(child.pid, 0)
         self.assertEqual((os.waitstatus_to_exitcode(status), findings), (1, 1000000))
         if not RUNNER and not SANITIZED:
             self.assertLess(usage.ru_maxrss, 64 << 10)
-
 
 if __name__ == "__main__":
     unittest.main()

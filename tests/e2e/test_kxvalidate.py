@@ -139,6 +139,18 @@ class KxvalidateTest(ProgramTest):
         self.assertIn("tag=\\t\\x7f\u00e9\\x00\\x02\"\\ in",
                       self.run_cli("--framing", "stream", source).stdout)
 
+    @unittest.skipIf(WINDOWS, "the ANSI code page has no C1 controls")
+    def test_c1_controls_escaped(self):
+        # The bytes 9B (CSI, as U+009B) and C2 9B of an 8-bit file in an unknown tag.
+        source = self.write("c1.fix", ORDER.encode() + b"\x9b2J\xc2\x9b\x85=1\x01")
+        done = self.run_cli("--framing", "stream", source)
+        self.assertIn("tag=\\x9b2J\u00c2\\x9b\\x85 in schema file", done.stdout)
+        self.assertNotRegex(done.stdout, "[\x80-\x9f]")
+        done = self.run_cli("--format", "json", "--framing", "stream", source)
+        self.assertIn('"field":"\\u009b2J\u00c2\\u009b\\u0085=1"', done.stdout)
+        self.assertEqual(json.loads(done.stdout.splitlines()[0])["field"],
+                         "\x9b2J\u00c2\x9b\x85=1")
+
     def test_set_up_failures(self):
         order = self.write("order.fix", ORDER)
         bad = self.write("bad.xml", "<Specification>\n<Field></Specification>")
@@ -150,11 +162,11 @@ class KxvalidateTest(ProgramTest):
         cases = [  # arguments, file and text of the first line, standard error
             (["-s", "", order], "?", "No schema specs file is found!", ""),
             (["-s", bad, order], bad, "Not a valid schema spec file!",
-             r"Browser: Fatal: At line 2, column \d+ of file .*bad\.xml: "),
+             r"^\S*bad\.xml:2:\d+: fatal error: expected end of tag 'Field'\r?\n$"),
             (["-s", laughs, order], laughs, "Not a valid schema spec file!", "entity expansions"),
             (["-s", NULL_DEVICE, order], NULL_DEVICE, "Not a valid schema spec file!", ""),
-            ([missing], missing, "Unable to open source file!", ""),
-            ([folder], folder, "Unable to open source file!", ""),
+            ([missing], missing, "Unable to open source file! (No such file or directory)", ""),
+            ([folder], folder, "Unable to open source file! (Is a directory)", ""),
             ([NULL_DEVICE], NULL_DEVICE, "Source file is not a FIX file!", ""),
         ]
         for args, file, text, log in cases:
@@ -190,12 +202,23 @@ class KxvalidateTest(ProgramTest):
                             schema=False)
         self.assertEqual(done.returncode, 0, done.stdout)
         nowhere = program_path(self.local("no/such/dir/r.html"))
-        for args, said in [(["-o", "NoSuchOption=1", "f.fix"], "usage:"), ([], "usage:"),
-                           (["--report", nowhere, unicode], "kxvalidate: cannot write " + nowhere)]:
+        nosuch = program_path(self.local("nosuch.xml"))
+        again = "\nTry 'kxvalidate --help' for more information.\n"
+        for args, said in [
+                (["-o", "NoSuchOption=1", "f.fix"],
+                 "kxvalidate: the validator has no option NoSuchOption" + again),
+                ([], "kxvalidate: no file to validate" + again),
+                (["--report", nowhere, unicode],
+                 f"kxvalidate: cannot write {nowhere}: No such file or directory\n"),
+                # Said once, not once a file.
+                (["-s", nosuch, unicode, unicode],
+                 f"kxvalidate: cannot open {nosuch}: No such file or directory\n"),
+                (["-o", "SchemaFile=" + program_path(self.dir.name), unicode],
+                 f"kxvalidate: cannot open {program_path(self.dir.name)}: Is a directory\n")]:
             with self.subTest(args=args):
                 done = self.run_cli(*args)
                 self.assertEqual((done.returncode, done.stdout), (2, ""))
-                self.assertIn(said, done.stderr)
+                self.assertEqual(done.stderr.replace("\r\n", "\n"), said)
 
     def test_several_files_and_jobs(self):
         good = self.write("good.fix", ORDER)

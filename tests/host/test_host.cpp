@@ -110,6 +110,28 @@ TEST(KXGlob, LogMessageFormatsIntegersAndUtf16TextsToTheSink) {
                                                "2/0 100% (null) q"}));
 }
 
+TEST(KXGlob, LocatedDiagnosticsCanComeFileFirst) {
+    std::vector<std::string> lines;
+    KXGlob::SetLogSink(
+        [](int32_t, BATCHERR, const char* line, void* context) {
+            static_cast<std::vector<std::string>*>(context)->push_back(line);
+        },
+        &lines);
+    KXGlob::SetLogStyle(KXGlob::kLocatedFirst);
+    const char* format = "Browser: Error: At line %d, column %d of file %s: %s";
+    KXGlob::LogMessage(4, BATCH_CHECK_FAILED, format, 3, 7, u"/a: b.xml", u"bad: %s");
+    KXGlob::LogMessage(2, BATCH_CHECK_FAILED, format, 3, 0, u"s.xml", u"odd");
+    KXGlob::LogMessage(8, BATCH_CHECK_FAILED, format, 0, 0, u"s.xml", u"gone");
+    KXGlob::LogMessage(4, BATCH_CHECK_FAILED, "At line %d of %s", 3, u"s.xml");
+    KXGlob::SetLogStyle(KXGlob::kAsFormatted);
+    KXGlob::LogMessage(4, BATCH_CHECK_FAILED, format, 3, 7, u"s.xml", u"bad");
+    KXGlob::SetLogSink(nullptr, nullptr);
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"/a: b.xml:3:7: error: bad: %s", "s.xml:3: warning: odd",
+                                        "s.xml: fatal error: gone", "At line 3 of s.xml",
+                                        "Browser: Error: At line 3, column 7 of file s.xml: bad"}));
+}
+
 TEST(KXGlob, TruthValuesAreExactlyTheTrueWords) {
     const char* words = "True.False.true.false";
     for (const char* text : {"True", "true"}) EXPECT_TRUE(KXGlob::StrToBool(text, words));

@@ -1,0 +1,131 @@
+// The inputs: reads answered in part are continued, a failed read is tried again, a file
+// that changes while it is read fails with the sizes, and a file that cannot be opened
+// says why.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <tuple>
+
+#include "input.h"
+#include "testutil.h"
+
+namespace {
+
+// A file's bytes in memory, at most `step` a read; the read at `failAt` fails `failures`
+// times.
+class ShimInput : public Input {
+  public:
+    ShimInput(std::string data, int32_t step, int64_t failAt, int32_t failures)
+        : data_(std::move(data)), step_(step), failAt_(failAt), failures_(failures) {}
+    int32_t calls = 0;
+    int64_t size() const override { return static_cast<int64_t>(data_.size()); }
+
+  protected:
+    int32_t readSome(int64_t offset, void* buffer, int32_t count, std::string& why) override {
+        ++calls;
+        if (offset == failAt_ && failures_ > 0) {
+            --failures_;
+            why = "Input/output error";
+            return -1;
+        }
+        // Never past a failing place in one read: it is met on its own.
+        int64_t end = static_cast<int64_t>(data_.size());
+        if (failAt_ > offset && failures_ > 0) end = failAt_;
+        const auto n = static_cast<int32_t>(std::min<int64_t>({count, step_, end - offset}));
+        std::memcpy(buffer, data_.data() + offset, static_cast<size_t>(std::max(n, 0)));
+        return std::max(n, 0);
+    }
+
+  private:
+    std::string data_;
+    int64_t step_;
+    int64_t failAt_;
+    int32_t failures_;
+};
+
+std::string pattern(size_t n) {
+    std::string text;
+    for (size_t i = 0; i < n; ++i) text += static_cast<char>('a' + i % 26);
+    return text;
+}
+
+TEST(Input, ReadsWholeThroughShortReadsAndFailuresTriedAgain) {
+    const std::string data = pattern(300);
+    // step, failing offset, failures there; bytes the read of 0..400 gives, failure kept at
+    struct Case {
+        int32_t step;
+        int64_t failAt;
+        int32_t failures;
+        int32_t got;
+        int64_t failedAt;
+    };
+    for (const Case& c : {Case{7, -1, 0, 300, -1}, Case{1, -1, 0, 300, -1},
+                          Case{7, 100, 1, 300, -1}, Case{7, 100, Input::kAttempts - 1, 300, -1},
+                          Case{7, 100, Input::kAttempts, 100, 100}, Case{300, 0, 99, -1, 0}}) {
+        SCOPED_TRACE(::testing::Message() << c.step << " " << c.failAt << " " << c.failures);
+        ShimInput input(data, c.step, c.failAt, c.failures);
+        std::string buffer(400, '\0');
+        const int32_t n = input.readAt(0, buffer.data(), 400);
+        EXPECT_EQ(std::make_tuple(n, input.failedAt()), std::make_tuple(c.got, c.failedAt));
+        EXPECT_EQ(buffer.substr(0, static_cast<size_t>(std::max(n, 0))),
+                  data.substr(0, static_cast<size_t>(std::max(n, 0))));
+        EXPECT_EQ(input.error(), c.failedAt >= 0 ? "Input/output error" : "");
+        if (c.failedAt < 0) continue;
+        // Nothing at or past the failure is read again; what lies before it still is.
+        EXPECT_EQ(input.readAt(c.failedAt, buffer.data(), 10), -1);
+        if (c.failedAt > 0) {
+            EXPECT_EQ(input.readAt(c.failedAt / 2, buffer.data(), 400),
+                      c.failedAt - c.failedAt / 2);
+        }
+    }
+}
+
+TEST(Input, ALookThatFailsIsNotKept) {
+    ShimInput input(pattern(300), 7, 280, Input::kAttempts);
+    char tail[64];
+    EXPECT_EQ(input.lookAt(236, tail, 64), -1);
+    EXPECT_EQ(input.error(), "");
+    // The same bytes read later, once the failure has passed.
+    EXPECT_EQ(input.readAt(236, tail, 64), 64);
+    EXPECT_EQ(std::string(tail, 64), pattern(300).substr(236));
+}
+
+TEST(Input, AFileIsWhatItHeldWhenOpenedAndFailsWhenItShrinks) {
+    // read before, size after, where the next read starts; what that read gives, failure at
+    for (const auto& [before, size, at, got, failedAt] :
+         {std::make_tuple(400, 300, 400, -1, 400), std::make_tuple(0, 300, 0, 300, 300),
+          std::make_tuple(1000, 10, 1000, -1, 1000), std::make_tuple(1000, 0, 0, -1, 0),
+          std::make_tuple(1000, 1500, 1000, 0, -1)}) {
+        SCOPED_TRACE(::testing::Message() << before << " " << size << " " << at);
+        const testutil::TempFile file(pattern(1000));
+        std::string why;
+        const std::unique_ptr<Input> input = Input::open(file.path(), why);
+        ASSERT_TRUE(input) << why;
+        char buffer[2000];
+        EXPECT_EQ(input->readAt(0, buffer, before), before);
+        std::filesystem::resize_file(file.path(), static_cast<uintmax_t>(size));
+        const int32_t n = input->readAt(at, buffer, 2000);
+        EXPECT_EQ(std::make_tuple(n, input->failedAt()), std::make_tuple(got, int64_t{failedAt}));
+        EXPECT_EQ(input->error(), size < 1000 ? "file changed while read: 1000 bytes expected, " +
+                                                    std::to_string(size) + " found"
+                                              : "");
+    }
+}
+
+TEST(Input, SaysWhyAFileCannotBeOpened) {
+    const std::string missing = testutil::temporaryDirectory() + "kxvfix-no-such-file.fix";
+    for (const auto& [path, why] :
+         {std::make_pair(missing, std::strerror(ENOENT)),
+          std::make_pair(testutil::temporaryDirectory() + ".", std::strerror(EISDIR))}) {
+        std::string said;
+        EXPECT_EQ(Input::open(path, said), nullptr);
+        EXPECT_EQ(std::tie(said, path), std::tie(why, path));
+        EXPECT_EQ(cannotOpen(path), why);
+    }
+    const testutil::TempFile file("8=FIX.4.4");
+    EXPECT_EQ(cannotOpen(file.path()), "");
+}
+
+}  // namespace
