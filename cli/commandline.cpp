@@ -68,7 +68,10 @@ std::string take(int code, const std::string& value, CommandLine& out) {
             break;
         case kDelimiter:
             if (!Delimiter::parse(value, out.delimiter))
-                return "--delimiter takes one character (SOH, |, ;, ^ ...) or ^A, not " + value;
+                return "--delimiter takes one character (SOH, |, ;, ^ ...) or SOH as text (^A, "
+                       "\\x01, "
+                       "\\001, <SOH>, [SOH]), not " +
+                       value;
             break;
         case kReport:
             if (value.empty()) return "--report takes the name of the page to write";
@@ -144,8 +147,7 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& out
     }
     for (int i = optind; i < argc; ++i) out.files.emplace_back(args[static_cast<size_t>(i)]);
     if (out.files.empty()) return fail("no file to validate");
-    if (out.framing == Framing::Stream && out.delimiter.known() &&
-        (out.delimiter.unit != Delimiter::kSoh || out.delimiter.caretA))
+    if (out.framing == Framing::Stream && out.delimiter.known() && !out.delimiter.isSoh())
         return fail("--framing stream reads fields separated by SOH only");
     return result;
 }

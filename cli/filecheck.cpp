@@ -390,7 +390,7 @@ void checkMessages(Input& input, const Sample& sample, const Decision& d, FileCo
             } else {
                 ++out.summary.messages;
                 if (!found.empty()) ++out.summary.messagesWithFindings;
-                if (kept) keepMessage(c, text, m, finder.delimiter(), *version.schema);
+                if (kept) keepMessage(c, text, m, m.delimiter, *version.schema);
                 if (r == BATCH_CHECK_FAILED && result == BATCH_OK) result = r;
             }
             out.findings.insert(out.findings.end(), found.begin(), found.end());
