@@ -191,7 +191,12 @@ Location MessageSource<Unit>::locate(int64_t position) {
         return where;
     }
     Cursor c = base_;
-    if (walk(c, at, false)) skipWrap(c);  // a field that begins a line is on that line
+    if (walk(c, at, false)) {
+        // A field that begins a line is on that line: what follows the place is scanned.
+        while (c.original >= limit() && message_.end < 0 && scanMore(false)) {
+        }
+        skipWrap(c);
+    }
     if (c.presented < at || (message_.end >= 0 && c.original >= message_.end)) {
         // The reader stood at the end of the message: the finding concerns the message.
         where.atEnd = true;
