@@ -290,7 +290,8 @@ void Finder<Unit>::field(char16_t c) {
     }
     const Delimiter& d = current_.delimiter;
     if (!d.known()) {  // in the BeginString value: the delimiter follows it
-        if (isBeginStringUnit(c)) {
+        // The delimiter is a whole character: a field after it begins a column further.
+        if (isBeginStringUnit(c) || !startsCharacter(static_cast<Unit>(c))) {
             content(c);
         } else if (Delimiter::startsText(c)) {
             hold(Held::Delimiter);

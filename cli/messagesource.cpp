@@ -111,7 +111,7 @@ int32_t MessageSource<Unit>::step(Cursor& c) {
     if (c.original >= limit()) return -1;
     const int32_t n = delimiterAt(c.original);
     const Unit u = *window_.at(c.original);
-    c.column += n > 0 ? n : startsCharacter(u) ? 1 : 0;
+    c.column += n > 1 ? n : startsCharacter(u) ? 1 : 0;  // SOH as text is ASCII
     c.original += n > 0 ? n : 1;
     ++c.presented;
     return n > 0 ? Delimiter::kSoh : u;
