@@ -7,13 +7,13 @@
 
 namespace {
 
-bool isAlnum(char16_t c) {
+inline bool isAlnum(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
 // What a BeginString value is made of; the first other unit after it is the delimiter. A
 // NUL is none either: it would read as a delimiter not known.
-bool isBeginStringUnit(char16_t c) {
+inline bool isBeginStringUnit(char16_t c) {
     return isAlnum(c) || c == u'.' || c == u'=' || c == 0;
 }
 
