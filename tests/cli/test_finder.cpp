@@ -82,6 +82,9 @@ TEST(Finder, FindsMessagesInEveryFormWhateverTheChunks) {
         {"8=A|35=D|\n  8=A|35=F|\nlog 12=x\n8=A|35=G|\n\n49=B|\n8=A|10=1\n49=C|",
          "0-9 1:1 A D |, 12-21 2:3 A F |, 31-40 4:1 A G |, 48-56 7:1 A  |, | 4"},
         {"8=A|35=D|\n 12", "0-9 1:1 A D |, | 1"},
+        // A continuation's indentation is at most 64 blanks.
+        {"8=A|\n" + std::string(64, ' ') + "9=1|\n8=A|\n" + std::string(65, ' ') + "9=1|",
+         "0-73 1:1 A  |+, 74-78 3:1 A  |, | 1"},
         // A line whose first character but blanks is ";" is a comment.
         {"; 8=A|35=D|\n  ;8=A|\nx ; 8=A|35=F|", "24-33 3:5 A F |, | 2"},
         // No message; the last line, without a line break, counts too.
