@@ -94,17 +94,17 @@ bool same(const MessageInfo& a, const MessageInfo& b) {
            a.delimiter.text == b.delimiter.text && a.msgType.view() == b.msgType.view();
 }
 
-// Line and column of a unit, counted over the text before it.
+// Line and column of each unit, counted over the text before it.
 template <typename Unit>
-std::pair<int64_t, int64_t> placeOf(const std::vector<Unit>& units, int64_t unit) {
-    int64_t line = 1;
-    int64_t column = 1;
-    for (int64_t i = 0; i < unit; ++i) {
-        const Unit u = units[static_cast<size_t>(i)];
-        line += u == u'\n' ? 1 : 0;
-        column = u == u'\n' ? 1 : column + (startsCharacter(u) ? 1 : 0);
+std::vector<std::pair<int64_t, int64_t>> placesOf(const std::vector<Unit>& units) {
+    std::vector<std::pair<int64_t, int64_t>> places;
+    std::pair<int64_t, int64_t> at{1, 1};
+    for (const Unit u : units) {
+        places.push_back(at);
+        at = u == u'\n' ? std::make_pair(at.first + 1, int64_t{1})
+                        : std::make_pair(at.first, at.second + (startsCharacter(u) ? 1 : 0));
     }
-    return {line, column};
+    return places;
 }
 
 template <typename Unit>
@@ -123,6 +123,7 @@ void run(const uint8_t* data, size_t size, bool msbFirst, Delimiter given, int32
         check(m.joined == (std::find(from, units.begin() + m.end, u'\n') != units.begin() + m.end));
     }
 
+    const auto places = placesOf(units);
     const std::string bytes = bytesOf(units, msbFirst);
     MemoryInput input(bytes, 1 + count % 97);
     Window<Unit> window(input, "", msbFirst);
@@ -167,8 +168,7 @@ void run(const uint8_t* data, size_t size, bool msbFirst, Delimiter given, int32
             const char16_t shown = presented[static_cast<size_t>(p)];
             check(units[at] == shown ||
                   (shown == Delimiter::kSoh && d.at(&units[at], units.size() - at) > 0));
-            if (where.column > 0)
-                check(placeOf(units, u) == std::make_pair(where.line, where.column));
+            if (where.column > 0) check(places[at] == std::make_pair(where.line, where.column));
         }
         check(source.locate(length * kUnit).atEnd);
         source.skipRest();
