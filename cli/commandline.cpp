@@ -68,7 +68,10 @@ std::string take(int code, const std::string& value, CommandLine& out) {
             break;
         case kDelimiter:
             if (!Delimiter::parse(value, out.delimiter))
-                return "--delimiter takes one character (SOH, |, ;, ^ ...) or ^A, not " + value;
+                return "--delimiter takes one character (SOH, |, ;, ^ ...) or SOH as text (^A, "
+                       "\\x01, "
+                       "\\001, <SOH>, [SOH]), not " +
+                       value;
             break;
         case kReport:
             if (value.empty()) return "--report takes the name of the page to write";
@@ -94,8 +97,9 @@ const char* usageText() {
            "  -j, --jobs N             validate N files at once (default 1)\n"
            "      --framing MODE       auto (default), stream (the file is one stream of\n"
            "                           fields) or messages (each message on its own)\n"
-           "      --delimiter CHAR     the field delimiter: SOH, |, ;, ^, ^A or another\n"
-           "                           character (default: found from the first message)\n"
+           "      --delimiter CHAR     the field delimiter: SOH, |, ;, ^, another character\n"
+           "                           or SOH as text: ^A, \\x01, \\001, <SOH>, [SOH]\n"
+           "                           (default: found in each message)\n"
            "      --plugin PATH        validator plug-in library to load\n"
            "      --format text|json   output format (default text)\n"
            "      --report FILE        also write the findings to FILE as an HTML page\n"
@@ -148,8 +152,7 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& out
     }
     for (int i = optind; i < argc; ++i) out.files.emplace_back(args[static_cast<size_t>(i)]);
     if (out.files.empty()) return fail("no file to validate");
-    if (out.framing == Framing::Stream && out.delimiter.known() &&
-        (out.delimiter.unit != Delimiter::kSoh || out.delimiter.caretA))
+    if (out.framing == Framing::Stream && out.delimiter.known() && !out.delimiter.isSoh())
         return fail("--framing stream reads fields separated by SOH only");
     return result;
 }

@@ -17,7 +17,7 @@
 
 struct Settings {
     Framing framing = Framing::Auto;
-    Delimiter delimiter;  // unknown: found from the first message
+    Delimiter delimiter;  // unknown: found in each message
     bool unicode = false;
     std::optional<std::string> schema;  // one schema for every message (-s, -o SchemaFile)
     std::string schemaDir;              // the bundled schemas, with a trailing separator

@@ -1,14 +1,25 @@
 #include "finder.h"
 
+#include <algorithm>
+#include <iterator>
+
+#include "location.h"
+
 namespace {
 
-bool isAlnum(char16_t c) {
+inline bool isAlnum(char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
 }
 
-// What a BeginString value is made of; the first other unit after it is the delimiter.
-bool isBeginStringUnit(char16_t c) {
-    return isAlnum(c) || c == u'.';
+// What a BeginString value is made of; the first other unit after it is the delimiter. A
+// NUL is none either: it would read as a delimiter not known.
+inline bool isBeginStringUnit(char16_t c) {
+    return isAlnum(c) || c == u'.' || c == u'=' || c == 0;
+}
+
+// What may come before a comment's ";" on its line, as a validator of a stream skips it.
+bool isBlank(char16_t c) {
+    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v' || c == u'\f';
 }
 
 template <typename Unit>
@@ -18,28 +29,44 @@ int64_t countCharacters(const Unit* units, size_t count) {
     return n;
 }
 
+// SOH written as text, by Delimiter::Text.
+constexpr std::u16string_view kTexts[] = {u"", u"^A", u"\\x01", u"\\001", u"<SOH>", u"[SOH]"};
+
 }  // namespace
 
+std::u16string_view Delimiter::spelling() const {
+    if (text != Text::None) return kTexts[static_cast<int>(text)];
+    return known() ? std::u16string_view(&unit, 1) : std::u16string_view();
+}
+
 std::string Delimiter::name() const {
-    if (caretA) return "^A";
     if (unit == kSoh || unit == 0) return "SOH";
-    return std::string(1, static_cast<char>(unit));
+    const std::u16string_view s = spelling();
+    return printable(s.data(), s.size());
+}
+
+Delimiter::Text Delimiter::textStarting(char16_t first, char16_t second) {
+    for (int t = 1; t < static_cast<int>(std::size(kTexts)); ++t)
+        if (kTexts[t][0] == first && kTexts[t][1] == second) return static_cast<Text>(t);
+    return Text::None;
 }
 
 bool Delimiter::parse(const std::string& text, Delimiter& out) {
     if (text == "SOH" || text == "\x01") {
-        out = {kSoh, false};
+        out = {kSoh};
         return true;
     }
-    if (text == "^A") {
-        out = {u'^', true};
-        return true;
+    for (int t = 1; t < static_cast<int>(std::size(kTexts)); ++t) {
+        if (std::equal(text.begin(), text.end(), kTexts[t].begin(), kTexts[t].end())) {
+            out = {kTexts[t][0], static_cast<Text>(t)};
+            return true;
+        }
     }
     if (text.size() != 1) return false;
     const auto c = static_cast<unsigned char>(text[0]);
     // A delimiter cannot be part of a tag, "=", a line break or a non-ASCII byte.
     if (c >= 0x80 || c == '=' || c == '\n' || c == '\r' || (c >= '0' && c <= '9')) return false;
-    out = {c, false};
+    out = {c};
     return true;
 }
 
@@ -61,6 +88,11 @@ void Finder<Unit>::finish() {
     ended_ = started_ = false;
     if (finished_) return;
     finished_ = true;
+    if (held_ == Held::Wrap) {
+        endMessage(heldFrom_);  // no line follows to join
+    } else if (held_ == Held::Delimiter && deciding_) {
+        found({matching_.unit});
+    }
     held_ = Held::None;
     if (state_ != State::Text) endMessage(offset_);
     if (column_ > 1 && !lineHasMessage_) ++passedOver_;
@@ -72,14 +104,20 @@ template <typename Unit>
 size_t Finder<Unit>::skipPlain(const Unit* units, size_t count) {
     size_t i = 0;
     if (state_ == State::Text) {
-        while (i < count && units[i] != u'8' && units[i] != u'\n') ++i;
-        if (i > 0) afterAlnum_ = isAlnum(units[i - 1]);
+        if (lineStart_) return 0;  // a comment's ";" is looked for unit by unit
+        if (comment_) {
+            while (i < count && units[i] != u'\n') ++i;
+        } else {
+            while (i < count && units[i] != u'8' && units[i] != u'\n') ++i;
+            if (i > 0) afterAlnum_ = isAlnum(units[i - 1]);
+        }
         column_ += countCharacters(units, i);
         offset_ += static_cast<int64_t>(i);
         return i;
     }
-    if (!delimiter_.known()) return 0;
-    const auto stop = static_cast<Unit>(delimiter_.caretA ? u'^' : delimiter_.unit);
+    const Delimiter& d = current_.delimiter;
+    if (!d.known()) return 0;
+    const auto stop = static_cast<Unit>(d.unit);
     while (i < count) {
         if (state_ == State::Value) {
             if (capture_ != nullptr) break;
@@ -88,7 +126,8 @@ size_t Finder<Unit>::skipPlain(const Unit* units, size_t count) {
             column_ += countCharacters(units + i, j - i);
             offset_ += static_cast<int64_t>(j - i);
             i = j;
-            if (i == count || delimiter_.caretA || units[i] != stop || checkSum_) break;
+            if (i == count || d.text != Delimiter::Text::None || units[i] != stop || checkSum_)
+                break;
             fieldEnds(offset_ + 1, column_ + 1);
         } else {
             const char16_t c = units[i];
@@ -122,7 +161,7 @@ void Finder<Unit>::step(char16_t c) {
     advance(c);
 }
 
-// True when c was taken with the held unit; false when c is to be read on its own.
+// True when c was taken with the held units; false when c is to be read on its own.
 template <typename Unit>
 bool Finder<Unit>::resolveHeld(char16_t c) {
     const Held held = held_;
@@ -130,7 +169,7 @@ bool Finder<Unit>::resolveHeld(char16_t c) {
     switch (held) {
         case Held::TextEight:
             if (c != u'=') return false;
-            startMessage(candidate_, candidateColumn_);
+            startMessage(heldFrom_, candidateColumn_);
             break;
         case Held::FieldEight:
             if (c != u'=') return false;
@@ -143,27 +182,79 @@ bool Finder<Unit>::resolveHeld(char16_t c) {
                 content(u'\r');
                 return false;
             }
-            endMessage(offset_ - 1);
-            text(c);
+            lineBreak(offset_ - 1);
             break;
-        case Held::Caret:
-            if (c == u'A') {
-                caretUndecided_ = false;
-                fieldEnds(offset_ + 1, column_ + 1);
-                break;
-            }
-            if (caretUndecided_) {  // the first message is separated by "^" alone
-                caretUndecided_ = false;
-                delimiter_.caretA = false;
-                fieldEnds(offset_, column_);
-            } else {
-                content(u'^');
-            }
-            return false;
+        case Held::Delimiter:
+            return resolveDelimiter(c);
+        case Held::Wrap:
+            return resolveWrap(c);
         case Held::None:
             return false;
     }
     return true;
+}
+
+// The held units begin matching_'s text; c is the next unit.
+template <typename Unit>
+bool Finder<Unit>::resolveDelimiter(char16_t c) {
+    if (matching_.text == Delimiter::Text::None)  // deciding: the second unit picks a text
+        matching_.text = Delimiter::textStarting(matching_.unit, c);
+    const std::u16string_view text = matching_.spelling();
+    if (matching_.text != Delimiter::Text::None && c == text[static_cast<size_t>(matched_)]) {
+        held_ = Held::Delimiter;
+        if (++matched_ < static_cast<int32_t>(text.size())) return true;
+        held_ = Held::None;
+        if (deciding_) found(matching_);
+        fieldEnds(offset_ + 1, column_ + 1);
+        return true;
+    }
+    // Not the text: the held units are content, or after the first the delimiter alone.
+    int32_t from = 0;
+    if (deciding_) {
+        found({matching_.unit});
+        const int64_t column = column_ - matched_;  // the held units are ASCII
+        fieldEnds(heldFrom_ + 1, column + 1);
+        from = 1;
+    }
+    for (int32_t i = from; i < matched_; ++i) content(text[static_cast<size_t>(i)]);
+    return false;
+}
+
+// After a line break in a message: a continuation line joins it, blanks then "digits=" that
+// are no BeginString; anything else ends it with its line.
+template <typename Unit>
+bool Finder<Unit>::resolveWrap(char16_t c) {
+    held_ = Held::Wrap;
+    if (wrapDigits_ == 0 && (c == u' ' || c == u'\t') && wrapIndent_ < kMaxIndent) {
+        ++wrapIndent_;
+        return true;
+    }
+    if (c >= u'0' && c <= u'9' && wrapDigits_ < kMaxTag) {
+        if (wrapDigits_ == 0) wrapColumn_ = column_;
+        wrapTag_[wrapDigits_++] = c;
+        return true;
+    }
+    held_ = Held::None;
+    const bool eight = wrapDigits_ == 1 && wrapTag_[0] == u'8';
+    const int64_t tagStart = offset_ - wrapDigits_;
+    if (c == u'=' && wrapDigits_ > 0 && !eight) {
+        lineHasMessage_ = true;
+        current_.joined = true;
+        if (state_ == State::Tag && tagLength_ == 0) {
+            fieldStart_ = tagStart;
+            fieldColumn_ = wrapColumn_;
+        }
+        for (int32_t i = 0; i < wrapDigits_; ++i) content(wrapTag_[i]);
+        return false;  // the "=" is read as any other
+    }
+    endMessage(heldFrom_);
+    lineStart_ = wrapDigits_ == 0;
+    afterAlnum_ = wrapDigits_ > 0;
+    if (eight && c == u'=') {
+        startMessage(tagStart, wrapColumn_);
+        return true;
+    }
+    return false;
 }
 
 template <typename Unit>
@@ -171,10 +262,18 @@ void Finder<Unit>::text(char16_t c) {
     if (c == u'\n') {
         if (!lineHasMessage_) ++passedOver_;
         lineHasMessage_ = false;
-    } else if (c == u'8' && !afterAlnum_) {
-        held_ = Held::TextEight;
-        candidate_ = offset_;
-        candidateColumn_ = column_;
+        lineStart_ = true;
+        comment_ = false;
+    } else if (comment_) {
+    } else if (lineStart_ && c == u';') {
+        comment_ = true;
+        lineStart_ = false;
+    } else {
+        if (!isBlank(c)) lineStart_ = false;
+        if (c == u'8' && !afterAlnum_) {
+            hold(Held::TextEight);
+            candidateColumn_ = column_;
+        }
     }
     afterAlnum_ = isAlnum(c);
 }
@@ -182,31 +281,37 @@ void Finder<Unit>::text(char16_t c) {
 template <typename Unit>
 void Finder<Unit>::field(char16_t c) {
     if (c == u'\n') {
-        endMessage(offset_);
-        text(c);
+        lineBreak(offset_);
         return;
     }
     if (c == u'\r') {
-        held_ = Held::CarriageReturn;
+        hold(Held::CarriageReturn);
         return;
     }
-    if (state_ == State::Value && !delimiter_.known()) {
-        if (isBeginStringUnit(c)) {
+    const Delimiter& d = current_.delimiter;
+    if (!d.known()) {  // in the BeginString value: the delimiter follows it
+        // The delimiter is a whole character: a field after it begins a column further.
+        if (isBeginStringUnit(c) || !startsCharacter(static_cast<Unit>(c))) {
             content(c);
-            return;
-        }
-        if (c == u'^') {
-            delimiter_ = {u'^', true};
-            caretUndecided_ = true;
+        } else if (Delimiter::startsText(c)) {
+            hold(Held::Delimiter);
+            matching_ = {c};
+            matched_ = 1;
+            deciding_ = true;
         } else {
-            delimiter_.unit = c == Delimiter::kSoh || c == u'|' || c == u';' ? c : Delimiter::kSoh;
-        }
-    }
-    if (delimiter_.caretA ? c == u'^' : c == delimiter_.unit) {
-        if (delimiter_.caretA) {
-            held_ = Held::Caret;
-        } else {
+            found({c});
             fieldEnds(offset_ + 1, column_ + 1);
+        }
+        return;
+    }
+    if (c == d.unit) {
+        if (d.text == Delimiter::Text::None) {
+            fieldEnds(offset_ + 1, column_ + 1);
+        } else {
+            hold(Held::Delimiter);
+            matching_ = d;
+            matched_ = 1;
+            deciding_ = false;
         }
         return;
     }
@@ -215,8 +320,30 @@ void Finder<Unit>::field(char16_t c) {
         return;
     }
     if (state_ == State::Tag && tagLength_ == 0 && c == u'8' && fieldIndex_ > 0)
-        held_ = Held::FieldEight;
+        hold(Held::FieldEight);
     content(c);
+}
+
+// A line break in a message, its first unit at `at`: the end of a CheckSum's line ends the
+// message; otherwise the next line may continue it.
+template <typename Unit>
+void Finder<Unit>::lineBreak(int64_t at) {
+    if (checkSum_) {
+        endMessage(at);
+        text(u'\n');
+        return;
+    }
+    lineHasMessage_ = false;
+    held_ = Held::Wrap;
+    heldFrom_ = at;
+    wrapIndent_ = 0;
+    wrapDigits_ = 0;
+}
+
+template <typename Unit>
+void Finder<Unit>::found(Delimiter delimiter) {
+    current_.delimiter = delimiter;
+    if (!first_.known()) first_ = delimiter;
 }
 
 // A unit of the field's tag or value.
@@ -265,9 +392,11 @@ void Finder<Unit>::startMessage(int64_t start, int64_t column) {
     next.start = start;
     next.line = line_;
     next.column = column;
+    next.delimiter = given_;
     current_ = next;
     started_ = true;
     lineHasMessage_ = true;
+    lineStart_ = false;
     state_ = State::Value;
     fieldIndex_ = 0;
     tag_ = 8;
@@ -286,6 +415,7 @@ void Finder<Unit>::endMessage(int64_t end) {
     state_ = State::Text;
     held_ = Held::None;
     capture_ = nullptr;
+    checkSum_ = false;
     afterAlnum_ = false;
 }
 

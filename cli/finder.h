@@ -8,19 +8,48 @@
 #include <string>
 #include <string_view>
 
-// How fields are separated: one unit, or "^A", two units that stand for one SOH.
+// How fields are separated: one unit, or SOH written as text ("^A", "\x01", "\001",
+// "<SOH>", "[SOH]"), units that stand for one SOH.
 struct Delimiter {
     static constexpr char16_t kSoh = 1;
-    char16_t unit = 0;  // 0: not known yet; found from the first message
-    bool caretA = false;
+    enum class Text : uint8_t { None, CaretA, Hex, Octal, Angle, Bracket };
+
+    char16_t unit = 0;  // the delimiter, or the first unit of its text; 0: not known yet
+    Text text = Text::None;
 
     bool known() const { return unit != 0; }
-    // "SOH", "|", ";", "^" or "^A".
+    bool isSoh() const { return unit == kSoh; }
+    // Its units as the file holds them; empty when not known.
+    std::u16string_view spelling() const;
+    // "SOH", the text ("^A", "<SOH>"...) or the character.
     std::string name() const;
+    // The text whose first two units are these; None when none.
+    static Text textStarting(char16_t first, char16_t second);
+    // c may begin SOH written as text.
+    static bool startsText(char16_t c) { return c == u'^' || c == u'\\' || c == u'<' || c == u'['; }
+    // Units of this delimiter that begin at units[0], of `count` held: 0 when it does not.
+    template <typename Unit>
+    int32_t at(const Unit* units, size_t count) const {
+        const std::u16string_view s = spelling();
+        if (s.empty() || count < s.size()) return 0;
+        for (size_t i = 0; i < s.size(); ++i)
+            if (units[i] != static_cast<Unit>(s[i])) return 0;
+        return static_cast<int32_t>(s.size());
+    }
     // From the command line: one of those names, or any one character that can separate
     // fields. False when text names none.
     static bool parse(const std::string& text, Delimiter& out);
 };
+
+// The line break and indentation that join a message's line to the next one, at units[0]
+// of `count` held ("\n" or "\r\n", then spaces and tabs): their units, 0 when none.
+template <typename Unit>
+int32_t wrapAt(const Unit* units, size_t count) {
+    size_t i = count > 1 && units[0] == u'\r' && units[1] == u'\n' ? 1 : 0;
+    if (i >= count || units[i] != u'\n') return 0;
+    for (++i; i < count && (units[i] == u' ' || units[i] == u'\t');) ++i;
+    return static_cast<int32_t>(i);
+}
 
 // Not a UTF-8 continuation byte, not a UTF-16 low surrogate: the unit starts a character
 // as editors count them.
@@ -49,8 +78,10 @@ struct MessageInfo {
     int64_t line = 0;    // of its start, 1-based
     int64_t column = 0;  // of its start, 1-based, in characters
     Captured beginString;
-    Captured msgType;    // its first field 35
-    Captured applVerId;  // its first field 1128
+    Captured msgType;     // its first field 35
+    Captured applVerId;   // its first field 1128
+    Delimiter delimiter;  // unknown until found after its BeginString value
+    bool joined = false;  // it goes on over more than one line
 };
 
 // Unit is unsigned char for 8-bit text (UTF-8 or Latin-1; columns count UTF-8 characters)
@@ -58,7 +89,9 @@ struct MessageInfo {
 template <typename Unit>
 class Finder {
   public:
-    explicit Finder(Delimiter delimiter = {}) : delimiter_(delimiter) {}
+    // A delimiter given holds for every message; else each message's is found after its
+    // BeginString value.
+    explicit Finder(Delimiter delimiter = {}) : given_(delimiter), first_(delimiter) {}
 
     // Takes units that continue the text at offset() until a message starts or ends;
     // returns how many it took. started() and ended() tell what happened.
@@ -75,9 +108,9 @@ class Finder {
     const MessageInfo& endedMessage() const { return previous_; }
     const MessageInfo& message() const { return current_; }
     bool inMessage() const { return state_ != State::Text; }
-    // Units of the open message that are surely its own: a unit whose meaning the next
-    // one decides ("\r", "^", a field's "8") is held back.
-    int64_t committed() const { return offset_ - (held_ != Held::None ? 1 : 0); }
+    // Units of the open message that are surely its own: units whose meaning the next ones
+    // decide ("\r", a field's "8", SOH written as text, a line break) are held back.
+    int64_t committed() const { return held_ != Held::None ? heldFrom_ : offset_; }
 
     int64_t offset() const { return offset_; }
     int64_t line() const { return line_; }
@@ -85,20 +118,32 @@ class Finder {
     int64_t messages() const { return current_.number; }
     // Lines on which no message begins, the last line counted only when not empty.
     int64_t linesPassedOver() const { return passedOver_; }
-    const Delimiter& delimiter() const { return delimiter_; }
+    // The delimiter given, else the first one found; unknown until then.
+    const Delimiter& delimiter() const { return first_; }
     // Where the field being read began (unit offset, column); meaningful in a message.
     int64_t fieldStart() const { return fieldStart_; }
     int64_t fieldColumn() const { return fieldColumn_; }
 
   private:
     enum class State { Text, Tag, Value };
-    // A unit whose meaning the next one decides.
-    enum class Held { None, TextEight, FieldEight, CarriageReturn, Caret };
+    // Units whose meaning the next ones decide.
+    enum class Held { None, TextEight, FieldEight, CarriageReturn, Delimiter, Wrap };
+    // A continuation line begins with at most this many blanks and tag digits.
+    static constexpr int32_t kMaxIndent = 64;
+    static constexpr int32_t kMaxTag = 10;
 
     void step(char16_t c);
     bool resolveHeld(char16_t c);
+    bool resolveDelimiter(char16_t c);
+    bool resolveWrap(char16_t c);
+    void hold(Held held) {
+        held_ = held;
+        heldFrom_ = offset_;
+    }
     void text(char16_t c);
     void field(char16_t c);
+    void lineBreak(int64_t at);
+    void found(Delimiter delimiter);
     void content(char16_t c);
     void valueBegins();
     void fieldEnds(int64_t next, int64_t nextColumn);
@@ -107,18 +152,30 @@ class Finder {
     void advance(char16_t c);
     size_t skipPlain(const Unit* units, size_t count);
 
-    Delimiter delimiter_;
+    Delimiter given_;
+    Delimiter first_;
     State state_ = State::Text;
     Held held_ = Held::None;
-    bool caretUndecided_ = false;  // a "^" after the first BeginString: "^A" or "^"?
+    int64_t heldFrom_ = 0;  // offset of the first unit held
+    // Held::Delimiter: the text the held units begin, and how many of its units they are.
+    // Deciding: the message's delimiter is not known; the text is a guess, else its first unit.
+    Delimiter matching_;
+    int32_t matched_ = 0;
+    bool deciding_ = false;
+    // Held::Wrap: blanks and tag digits after a line break in a message.
+    int32_t wrapIndent_ = 0;
+    int32_t wrapDigits_ = 0;
+    int64_t wrapColumn_ = 0;  // of the first digit
+    char16_t wrapTag_[kMaxTag] = {};
     int64_t offset_ = 0;
     int64_t line_ = 1;
     int64_t column_ = 1;
     int64_t passedOver_ = 0;
     bool lineHasMessage_ = false;
+    bool lineStart_ = true;    // only blanks so far on this line, out of a message
+    bool comment_ = false;     // a line whose first other unit is ";"
     bool afterAlnum_ = false;  // the unit before is a letter or digit
-    // A "8" in text that "=" would make a message's start.
-    int64_t candidate_ = 0;
+    // The column of a "8" in text that "=" would make a message's start.
     int64_t candidateColumn_ = 0;
     // The field being read.
     int64_t fieldStart_ = 0;

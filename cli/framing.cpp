@@ -1,5 +1,6 @@
 #include "framing.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -73,7 +74,10 @@ Decision decideUnits(const Sample& sample, Framing asked, Delimiter delimiter, D
     if (asked != Framing::Auto) return d;
     d.framing = Framing::Messages;
     if (first.number != 1 || first.start != static_cast<int64_t>(significant)) return d;
-    if (finder.delimiter().unit != Delimiter::kSoh || finder.delimiter().caretA) return d;
+    if (!first.delimiter.isSoh()) return d;
+    // A message over lines, or cut by a line break, does not end by its CheckSum.
+    const auto to = first.end >= 0 ? units.begin() + first.end : units.end();
+    if (std::find(units.begin() + first.start, to, u'\n') != to) return d;
     if (first.end >= 0) {
         const auto end = static_cast<size_t>(first.end);
         const bool dataEnds = sample.whole && end == units.size();

@@ -23,15 +23,13 @@ bool isTag(const Unit* units, size_t count, const char* tag) {
 template <typename Unit>
 bool splitFields(const std::basic_string<Unit>& units, int64_t first, const Delimiter& delimiter,
                  std::vector<ShownField>& fields) {
-    const auto stop = static_cast<Unit>(delimiter.known() ? delimiter.unit : Delimiter::kSoh);
-    const size_t width = delimiter.caretA ? 2 : 1;
-    const auto endsField = [&](size_t i) {
-        return units[i] == stop &&
-               (!delimiter.caretA || (i + 1 < units.size() && units[i + 1] == u'A'));
-    };
+    const Delimiter d = delimiter.known() ? delimiter : Delimiter{Delimiter::kSoh};
+    const auto endsField = [&](size_t i) { return d.at(&units[i], units.size() - i); };
     for (size_t from = 0; from < units.size();) {
+        // A field that begins a line of a message over lines begins after its indentation.
+        from += static_cast<size_t>(wrapAt(&units[from], units.size() - from));
         size_t to = from;
-        while (to < units.size() && !endsField(to)) ++to;
+        while (to < units.size() && endsField(to) == 0) ++to;
         size_t equals = from;
         while (equals < to && units[equals] != u'=') ++equals;
         const Unit* tag = units.data() + from;
@@ -42,7 +40,8 @@ bool splitFields(const std::basic_string<Unit>& units, int64_t first, const Deli
                           shown(tag, tagLength, kTagShown),
                           shown(units.data() + value, to - value, kValueShown)});
         if (isTag(tag, tagLength, "10")) return to < units.size();
-        from = to + width;
+        if (to == units.size()) break;
+        from = to + static_cast<size_t>(endsField(to));
     }
     return false;
 }

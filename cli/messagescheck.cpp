@@ -116,7 +116,7 @@ void checkMessages(Input& input, const Sample& sample, const Decision& d, FileCo
             } else {
                 ++out.summary.messages;
                 if (!held.empty() || overflowed) ++out.summary.messagesWithFindings;
-                if (kept) ctx.keepMessage(text, m, finder.delimiter(), *version.schema, msgType);
+                if (kept) ctx.keepMessage(text, m, m.delimiter, *version.schema, msgType);
                 if (r == BATCH_CHECK_FAILED && result == BATCH_OK) result = r;
             }
             for (Finding& f : held) {

@@ -21,7 +21,7 @@ bool MessageSource<Unit>::next() {
         if (!scanMore(true)) return false;
     nextStarted_ = false;
     message_ = finder_.message();
-    base_ = served_ = {message_.start, 0, message_.column};
+    base_ = served_ = {message_.start, 0, message_.column, message_.line};
     reading_ = true;
     return true;
 }
@@ -79,7 +79,7 @@ void MessageSource<Unit>::keepFrom(int64_t unit) {
     if (reading_ && unit > base_.original) {
         // Findings about what is dropped are located while it is still here.
         if (onDrop_) onDrop_();
-        while (base_.original < unit && step(base_)) {
+        while (base_.original < unit && step(base_) >= 0) {
         }
         unit = std::min(unit, base_.original);
     }
@@ -88,26 +88,39 @@ void MessageSource<Unit>::keepFrom(int64_t unit) {
 
 template <typename Unit>
 int32_t MessageSource<Unit>::delimiterAt(int64_t unit) const {
-    const Delimiter& d = finder_.delimiter();
-    const Unit u = *window_.at(unit);
-    if (!d.caretA) return d.known() && u == d.unit ? 1 : 0;
-    return u == u'^' && unit + 1 < limit() && *window_.at(unit + 1) == u'A' ? 2 : 0;
+    return message_.delimiter.at(window_.at(unit), static_cast<size_t>(limit() - unit));
 }
 
 template <typename Unit>
-bool MessageSource<Unit>::step(Cursor& c) {
-    if (c.original >= limit()) return false;
+void MessageSource<Unit>::skipWrap(Cursor& c) const {
+    const int64_t end = limit();
+    if (!message_.joined || c.original >= end) return;
+    const int32_t n = wrapAt(window_.at(c.original), static_cast<size_t>(end - c.original));
+    if (n == 0) return;
+    const int64_t next = c.original + n;
+    int64_t indent = 0;
+    while (*window_.at(next - indent - 1) != u'\n') ++indent;
+    c.original = next;
+    c.column = 1 + indent;
+    ++c.line;
+}
+
+template <typename Unit>
+int32_t MessageSource<Unit>::step(Cursor& c) {
+    skipWrap(c);
+    if (c.original >= limit()) return -1;
     const int32_t n = delimiterAt(c.original);
-    c.column += n > 0 ? n : startsCharacter(*window_.at(c.original)) ? 1 : 0;
+    const Unit u = *window_.at(c.original);
+    c.column += n > 1 ? n : startsCharacter(u) ? 1 : 0;  // SOH as text is ASCII
     c.original += n > 0 ? n : 1;
     ++c.presented;
-    return true;
+    return n > 0 ? Delimiter::kSoh : u;
 }
 
 template <typename Unit>
 bool MessageSource<Unit>::walk(Cursor& c, int64_t to, bool mayDrop) {
     while (c.presented < to) {
-        if (step(c)) continue;
+        if (step(c) >= 0) continue;
         if (message_.end >= 0 || !scanMore(mayDrop)) return false;
     }
     return true;
@@ -136,17 +149,19 @@ int32_t MessageSource<Unit>::readAt(int64_t offset, void* buffer, int32_t count)
     const int64_t room = count / kUnit;
     int64_t done = 0;
     while (done < room) {
+        const Delimiter& d = message_.delimiter;
+        if (d.text != Delimiter::Text::None || message_.joined) {
+            const int32_t u = step(served_);
+            if (u >= 0) {
+                put(done++, static_cast<char16_t>(u));
+            } else if (message_.end >= 0 || !scanMore(true)) {
+                break;
+            }
+            continue;
+        }
         const int64_t end = limit();
         if (served_.original >= end) {
             if (message_.end >= 0 || !scanMore(true)) break;
-            continue;
-        }
-        const Delimiter& d = finder_.delimiter();
-        if (d.caretA) {
-            const int32_t delimiter = delimiterAt(served_.original);
-            put(done++, delimiter > 0 ? Delimiter::kSoh : *window_.at(served_.original));
-            served_.original += delimiter > 0 ? delimiter : 1;
-            ++served_.presented;
             continue;
         }
         // One unit for one: a run at a time.
@@ -176,7 +191,13 @@ Location MessageSource<Unit>::locate(int64_t position) {
         return where;
     }
     Cursor c = base_;
-    if (!walk(c, at, false) || (message_.end >= 0 && c.original >= message_.end)) {
+    if (walk(c, at, false)) {
+        // A field that begins a line is on that line: what follows the place is scanned.
+        while (c.original >= limit() && message_.end < 0 && scanMore(false)) {
+        }
+        skipWrap(c);
+    }
+    if (c.presented < at || (message_.end >= 0 && c.original >= message_.end)) {
         // The reader stood at the end of the message: the finding concerns the message.
         where.atEnd = true;
         where.offset = message_.start * kUnit;
@@ -184,15 +205,18 @@ Location MessageSource<Unit>::locate(int64_t position) {
         return where;
     }
     where.offset = c.original * kUnit;
+    where.line = c.line;
     where.column = c.column;
+    // The field as the validator reads it.
     std::basic_string<Unit> field;
-    for (int64_t u = c.original; field.size() <= kFieldShown;) {
-        if (u >= limit()) {
+    for (Cursor f = c; field.size() <= kFieldShown;) {
+        skipWrap(f);
+        if (f.original >= limit()) {
             if (message_.end >= 0 || !scanMore(false)) break;
             continue;
         }
-        if (delimiterAt(u) > 0) break;
-        field += *window_.at(u++);
+        if (delimiterAt(f.original) > 0) break;
+        field += *window_.at(f.original++);
     }
     const bool cut = field.size() > kFieldShown;
     where.field = printable(field.data(), std::min(field.size(), kFieldShown)) + (cut ? "..." : "");

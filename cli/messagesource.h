@@ -1,5 +1,6 @@
 // The messages of a text, one at a time, as a byte source a validator reads by name:
-// exactly the message's units, its delimiter presented as SOH ("^A" as one SOH), UTF-16
+// exactly the message's units, its delimiter presented as SOH (SOH written as text as one
+// SOH), without the line breaks and indentation of the lines it was joined over, UTF-16
 // least significant byte first. A message streams from the input while it is read: what
 // the reader can no longer go back to is dropped, so a message of any length is never
 // held whole.
@@ -44,11 +45,12 @@ class MessageSource : public KXByteSource {
 
   private:
     // A place in the message: its unit offset in the file, its offset in the presented
-    // message (in units) and its column.
+    // message (in units), its column and line.
     struct Cursor {
         int64_t original;
         int64_t presented;
         int64_t column;
+        int64_t line;
     };
 
     // Scans what the window holds, reading more when it holds nothing new; false when the
@@ -56,8 +58,11 @@ class MessageSource : public KXByteSource {
     bool scanMore(bool mayDrop);
     void noteEvents();
     int64_t limit() const { return message_.end >= 0 ? message_.end : finder_.committed(); }
-    // Moves c over one presented unit of the message; false when none is there yet.
-    bool step(Cursor& c);
+    // Moves c over one presented unit of the message and answers it; -1 when none is there
+    // yet.
+    int32_t step(Cursor& c);
+    // Moves c past a line break that joins the message's lines, and its indentation.
+    void skipWrap(Cursor& c) const;
     // Units of the delimiter that begins at `unit`: 0 when none does.
     int32_t delimiterAt(int64_t unit) const;
     int64_t needed() const;

@@ -19,15 +19,16 @@ TEST(CommandLine, ReadsEveryOptionAsGetoptLongDoes) {
     CommandLine cmd;
     const ParseResult r = parse({"-s", "a.xml", "--unicode", "-o", "X=1", "--option=Y=a=b",
                                  "--plugin", "p.so", "--format=json", "-q", "-j", "4", "f1",
-                                 "--framing=messages", "--delimiter", "^A", "-", "--", "-f2"},
+                                 "--framing=messages", "--delimiter", "<SOH>", "-", "--", "-f2"},
                                 cmd);
     ASSERT_EQ(r.action, ParseResult::Run) << r.error;
     using Options = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(std::tie(cmd.schema, cmd.unicode, cmd.quiet, cmd.plugin, cmd.options, cmd.format,
-                       cmd.jobs, cmd.framing, cmd.delimiter.caretA, cmd.files),
-              std::make_tuple(std::optional<std::string>("a.xml"), true, true, "p.so",
-                              Options{{"X", "1"}, {"Y", "a=b"}}, OutputFormat::Json, 4,
-                              Framing::Messages, true, std::vector<std::string>{"f1", "-", "-f2"}));
+    EXPECT_EQ(
+        std::tie(cmd.schema, cmd.unicode, cmd.quiet, cmd.plugin, cmd.options, cmd.format, cmd.jobs,
+                 cmd.framing, cmd.delimiter.text, cmd.files),
+        std::make_tuple(std::optional<std::string>("a.xml"), true, true, "p.so",
+                        Options{{"X", "1"}, {"Y", "a=b"}}, OutputFormat::Json, 4, Framing::Messages,
+                        Delimiter::Text::Angle, std::vector<std::string>{"f1", "-", "-f2"}));
     // Short options bundled, values joined to their option, the last value taken; -s ""
     // given, and empty.
     CommandLine c;

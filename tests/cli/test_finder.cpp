@@ -13,8 +13,8 @@ std::string ascii(const Captured& c) {
     return std::string(c.units, c.units + c.length);
 }
 
-// Each message found as "start-end line:column BeginString MsgType", then the delimiter and
-// the lines passed over.
+// Each message found as "start-end line:column BeginString MsgType delimiter", "+" when
+// joined over lines, then the file's delimiter and the lines passed over.
 template <typename Unit>
 std::string find(const std::basic_string<Unit>& text, size_t chunk, Delimiter delimiter) {
     Finder<Unit> finder(delimiter);
@@ -24,7 +24,8 @@ std::string find(const std::basic_string<Unit>& text, size_t chunk, Delimiter de
         const MessageInfo& m = finder.endedMessage();
         found += std::to_string(m.start) + "-" + std::to_string(m.end) + " " +
                  std::to_string(m.line) + ":" + std::to_string(m.column) + " " +
-                 ascii(m.beginString) + " " + ascii(m.msgType) + ", ";
+                 ascii(m.beginString) + " " + ascii(m.msgType) + " " + m.delimiter.name() +
+                 (m.joined ? "+" : "") + ", ";
     };
     for (size_t at = 0; at < text.size();) {
         const size_t took = finder.scan(text.data() + at, std::min(chunk, text.size() - at));
@@ -46,27 +47,50 @@ struct Case {
 TEST(Finder, FindsMessagesInEveryFormWhateverTheChunks) {
     const std::vector<Case> cases = {
         {testutil::fix("8=FIX.4.4|35=D|10=1|8=FIX.4.2|35=F|10=2|"),
-         "0-20 1:1 FIX.4.4 D, 20-40 1:21 FIX.4.2 F, SOH 0"},
+         "0-20 1:1 FIX.4.4 D SOH, 20-40 1:21 FIX.4.2 F SOH, SOH 0"},
         // CRLF after a whole message; a line break ends one without CheckSum.
         {"8=FIX.4.4|35=D|10=1|\r\n8=FIX.4.4|35=8\n",
-         "0-20 1:1 FIX.4.4 D, 22-36 2:1 FIX.4.4 8, | 0"},
+         "0-20 1:1 FIX.4.4 D |, 22-36 2:1 FIX.4.4 8 |, | 0"},
+        // A space after the BeginString value is the delimiter too.
         {"start\n10:00:01 : 8=FIX.4.4;35=D\r\n\nend 8= ok",
-         "17-31 2:12 FIX.4.4 D, 38-43 4:5  ok , ; 2"},
+         "17-31 2:12 FIX.4.4 D ;, 38-43 4:5    , ; 2"},
         // 8= inside a value or after a digit begins no message.
-        {"x58=FIX 8=FIX.4.4^58=a 8=b^10=1^x", "8-32 1:9 FIX.4.4 , ^ 0"},
-        {"8=FIXT.1.1^A35=A^A10=1^A8=FIXT.1.1^A", "0-24 1:1 FIXT.1.1 A, 24-36 1:25 FIXT.1.1 , ^A 0"},
-        // A message cut by the next, which keeps the first message's delimiter.
+        {"x58=FIX 8=FIX.4.4^58=a 8=b^10=1^x", "8-32 1:9 FIX.4.4  ^, ^ 0"},
+        {"8=FIXT.1.1^A35=A^A10=1^A8=FIXT.1.1^A",
+         "0-24 1:1 FIXT.1.1 A ^A, 24-36 1:25 FIXT.1.1  ^A, ^A 0"},
+        // Each message has its own delimiter; the file's is the first message's.
+        {testutil::fix("8=A|35=D|10=1|\n8=A#35=F#10=2#\n8=A\\x0135=G\\x0110=3\\x01\n"),
+         "0-14 1:1 A D SOH, 15-29 2:1 A F #, 30-53 3:1 A G \\x01, SOH 0"},
+        {"8=A\\00135=D\\00110=1\\0018=A<SOH>35=F<SOH>8=A[SOH]35=G[SOH]10=3[SOH]",
+         "0-23 1:1 A D \\001, 23-40 1:24 A F <SOH>, 40-66 1:41 A G [SOH], \\001 0"},
+        // SOH written as text only in full: else its first character, or content.
+        {"8=A<S35=D<8=A<SOH>58=<SO<SOH>35=F<SOH>", "0-10 1:1 A  <, 10-38 1:11 A F <SOH>, < 0"},
+        // A message cut by the next, which has a delimiter of its own.
         {"8=FIX.4.4|35=D|8=FIX.4.4;35=F;10=9;",
-         "0-15 1:1 FIX.4.4 D, 15-35 1:16 FIX.4.4;35=F;10=9; , | 0"},
-        // A delimiter given: "|" is none.
+         "0-15 1:1 FIX.4.4 D |, 15-35 1:16 FIX.4.4 F ;, | 0"},
+        // A delimiter given holds for every message: "|" is none.
         {"8=FIX.4.4|35=D;10=1;8=FIX.4.4;10=1;",
-         "0-20 1:1 FIX.4.4|35=D , 20-35 1:21 FIX.4.4 , ; 0",
+         "0-20 1:1 FIX.4.4|35=D  ;, 20-35 1:21 FIX.4.4  ;, ; 0",
          {u';'}},
-        {"8=FIX.4.4|\r8=x|10=1|", "0-20 1:1 FIX.4.4 , | 0"},
+        {"8=FIX.4.4|\r8=x|10=1|", "0-20 1:1 FIX.4.4  |, | 0"},
+        // Lines joined: a line that ends before its CheckSum, then lines that begin with
+        // "digits=" after blanks, as in a value too.
+        {"8=A|35=D|\r\n    49=B|\n\t80=1|10=1|\n8=A|35=D\n49=B|10=2|",
+         "0-32 1:1 A D |+, 33-52 4:1 A D49=B |+, | 0"},
+        // Not joined: the next line begins a message, a log line or a blank line, or the line
+        // ends in the CheckSum.
+        {"8=A|35=D|\n  8=A|35=F|\nlog 12=x\n8=A|35=G|\n\n49=B|\n8=A|10=1\n49=C|",
+         "0-9 1:1 A D |, 12-21 2:3 A F |, 31-40 4:1 A G |, 48-56 7:1 A  |, | 4"},
+        {"8=A|35=D|\n 12", "0-9 1:1 A D |, | 1"},
+        // A continuation's indentation is at most 64 blanks.
+        {"8=A|\n" + std::string(64, ' ') + "9=1|\n8=A|\n" + std::string(65, ' ') + "9=1|",
+         "0-73 1:1 A  |+, 74-78 3:1 A  |, | 1"},
+        // A line whose first character but blanks is ";" is a comment.
+        {"; 8=A|35=D|\n  ;8=A|\nx ; 8=A|35=F|", "24-33 3:5 A F |, | 2"},
         // No message; the last line, without a line break, counts too.
         {"88=x 8 = y\n=8", "SOH 2"},
         // Columns count UTF-8 characters.
-        {"\xc3\xa9\xc3\xa9 8=FIX.4.4|10=1|", "5-20 1:4 FIX.4.4 , | 0"},
+        {"\xc3\xa9\xc3\xa9 8=FIX.4.4|10=1|", "5-20 1:4 FIX.4.4  |, | 0"},
     };
     for (const auto& [text, expected, given] : cases) {
         for (const size_t chunk : {1, 2, 3, 5, 64}) {
@@ -79,7 +103,8 @@ TEST(Finder, FindsMessagesInEveryFormWhateverTheChunks) {
         }
     }
     // A character outside the basic plane is one column.
-    EXPECT_EQ(find(std::u16string(u"\U0001F600 8=FIX.4.4|10=1|"), 4, {}), "3-18 1:3 FIX.4.4 , | 0");
+    EXPECT_EQ(find(std::u16string(u"\U0001F600 8=FIX.4.4|10=1|"), 4, {}),
+              "3-18 1:3 FIX.4.4  |, | 0");
 }
 
 }  // namespace

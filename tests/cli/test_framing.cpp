@@ -24,6 +24,15 @@ TEST(Framing, StreamOnlyForSohMessagesThatFollowOneAnother) {
         {"long file ending in a line break", stream, false, order + "\n", false, false},
         {"standard input, by its start", stream + "8=FIX", false, "", false, true},
         {"no message", "hello\n", true, "", false, false},
+        // A validator of a stream passes over comment lines, and a "8=" in them.
+        {"comment holding 8=", "; 8=FIX.4.4\x01\n" + stream, true, "", false, true},
+        // Forms a validator of a stream does not read.
+        {"soh as text", "8=FIX.4.4\\x019=5\\x0135=D\\x0110=123\\x01" + order, true, "", false,
+         false},
+        {"first message over lines", testutil::fix("8=FIX.4.4|9=5|\n35=D|10=123|") + order, true,
+         "", false, false},
+        {"line break at the sample's end", testutil::fix("8=FIX.4.4|9=5|\n"), false, order, false,
+         false},
         {"utf-16, marked", "\xfe\xff" + msb, true, "", true, true},
         {"utf-16 unmarked", lsb, true, "", true, true},
         // A validator reads unmarked UTF-16 least significant byte first.

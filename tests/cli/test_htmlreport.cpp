@@ -31,7 +31,11 @@ TEST(SplitFields, EndsWhereTheMessageEnds) {
     const std::string x300(300, 'x');
     const std::vector<std::tuple<std::string, Delimiter, std::string>> cases = {
         {"8=FIX.4.4|35=D|10=001|8=FIX.4.4|", {u'|'}, "ended: 10 8=FIX.4.4 20 35=D 25 10=001"},
-        {"8=A^A35=D^A10=1^A", {u'^', true}, "ended: 10 8=A 15 35=D 21 10=1"},
+        {"8=A^A35=D^A10=1^A", {u'^', Delimiter::Text::CaretA}, "ended: 10 8=A 15 35=D 21 10=1"},
+        // Over lines: a field begins after the line's indentation.
+        {"8=A[SOH]35=D[SOH]\r\n  58=x[SOH]10=1[SOH]",
+         {u'[', Delimiter::Text::Bracket},
+         "ended: 10 8=A 18 35=D 31 58=x 40 10=1"},
         {"8=A|35=D|8=B|9=1|", {u'|'}, "ended: 10 8=A 14 35=D"},  // cut short by the next
         {"8=A|35=D|58", {u'|'}, "open: 10 8=A 14 35=D 19 58="},
         {testutil::fix("8=A|58=") + x300, {}, "open: 10 8=A 14 58=" + x300.substr(0, 256) + "..."},

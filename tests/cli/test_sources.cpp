@@ -65,32 +65,47 @@ std::vector<std::string> present(const std::string& text, Delimiter delimiter, i
 }
 
 TEST(MessageSource, PresentsEachMessageWithSohWhateverTheReads) {
-    const std::string log =
-        "10:00 8=FIX.4.4^A35=D^A10=1^A\nnoise\n8=FIX.4.4^A35=F^A8=FIX.4.4^A35=G\r\n";
-    const std::vector<std::string> expected = {testutil::fix("8=FIX.4.4|35=D|10=1|"),
-                                               testutil::fix("8=FIX.4.4|35=F|"),
-                                               testutil::fix("8=FIX.4.4|35=G")};
-    for (const int32_t count : {1, 3, 16384}) {
-        EXPECT_EQ(present<unsigned char>(log, {}, count), expected) << count;
+    // Each message with its own delimiter, SOH as text, lines joined, a comment passed over.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> logs = {
+        {"10:00 8=FIX.4.4^A35=D^A10=1^A\nnoise\n8=FIX.4.4^A35=F^A8=FIX.4.4^A35=G\r\n",
+         {"8=FIX.4.4|35=D|10=1|", "8=FIX.4.4|35=F|", "8=FIX.4.4|35=G"}},
+        {"8=A\\x0135=D\\x01\n  49=B\\x01\r\n\t10=1\\x01\n; 8=X|\n8=A<SOH>35=F<SO<SOH>\n8=A#10=2#",
+         {"8=A|35=D|49=B|10=1|", "8=A|35=F<SO|", "8=A|10=2|"}},
+    };
+    for (const auto& [log, messages] : logs) {
+        std::vector<std::string> expected;
         std::vector<std::string> wide;
-        for (const std::string& m : expected) wide.push_back(testutil::utf16(m, false));
-        EXPECT_EQ(present<char16_t>(testutil::utf16(log, true), {}, count * 2, true), wide)
-            << count;
+        for (const std::string& m : messages) {
+            expected.push_back(testutil::fix(m));
+            wide.push_back(testutil::utf16(expected.back(), false));
+        }
+        for (const int32_t count : {1, 3, 16384}) {
+            EXPECT_EQ(present<unsigned char>(log, {}, count), expected) << count;
+            EXPECT_EQ(present<char16_t>(testutil::utf16(log, true), {}, count * 2, true), wide)
+                << count;
+        }
     }
 }
 
-// Most places are held end to end (test_forms); not those after a caret-A delimiter.
+// Most places are held end to end (test_forms); not those after SOH as text, nor those
+// on a line joined to the message's.
 TEST(MessageSource, LocatesPresentedOffsetsAndGivesTheMessageAsTheFileHoldsIt) {
-    Reading r("x\n  8=FIX.4.4^A35=D^A54=Z^A10=1^A\n8=FIX.4.4^A35=F", 5);
+    Reading r("x\n  8=FIX.4.4^A35=D^A54=Z^A\r\n   44=1<^A10=1^A\n8=FIX.4.4^A35=F", 5);
     auto& source = r.source;
     ASSERT_TRUE(source.next());
-    const Location at = source.locate(15);  // "54=Z" in "8=FIX.4.4|35=D|54=Z|10=1|"
-    EXPECT_EQ(std::tie(at.message, at.offset, at.line, at.column, at.field, at.atEnd),
-              std::make_tuple(1, 21, 2, 20, "54=Z", false));
+    // In "8=FIX.4.4|35=D|54=Z|44=1<|10=1|": "54=Z", "44=1<", "10=1".
+    const std::vector<std::tuple<int64_t, int64_t, int64_t, int64_t, std::string>> places = {
+        {15, 21, 2, 20, "54=Z"}, {20, 32, 3, 4, "44=1<"}, {26, 39, 3, 11, "10=1"}};
+    for (const auto& [presented, offset, line, column, field] : places) {
+        const Location at = source.locate(presented);
+        EXPECT_EQ(std::tie(at.message, at.offset, at.line, at.column, at.field, at.atEnd),
+                  std::make_tuple(1, offset, line, column, field, false))
+            << presented;
+    }
     for (const int64_t units : {100, 5}) {
         const auto text = source.text(units);
         EXPECT_EQ(std::string(text.begin(), text.end()),
-                  std::string("8=FIX.4.4^A35=D^A54=Z^A10=1^A").substr(0, units));
+                  std::string("8=FIX.4.4^A35=D^A54=Z^A\r\n   44=1<^A10=1^A").substr(0, units));
     }
     source.skipRest();
     ASSERT_TRUE(source.next());  // the next message, read as before

@@ -16,6 +16,7 @@ class FormsTest(ProgramTest):
         piped = GOOD.replace(SOH, "|")
         log = lines("2026-12-07 10:00:00 INFO session up", "", PREFIX + piped,
                     "2026-12-07 10:00:01 WARN slow", PREFIX + piped + "  trailing text", "bye")
+        wrapped = piped.replace("|11=", "|\n    11=").replace("|78=", "|\r\n\t78=")
         forms = [  # name, content, arguments, framing, delimiter, messages, lines passed over
             ("soh stream", GOOD * 3, [], "stream", "SOH", 3, 0),
             ("blank and comment lines first", "\n; log\n" + GOOD * 2, [], "stream", "SOH", 2, 2),
@@ -27,6 +28,16 @@ class FormsTest(ProgramTest):
             ("caret A", lines(GOOD.replace(SOH, "^A") * 2), [], "messages", "^A", 2, 0),
             ("another delimiter, given", lines(GOOD.replace(SOH, "/")), ["--delimiter", "/"],
              "messages", "/", 1, 0),
+            # The file's delimiter is its first message's.
+            ("a delimiter per message", lines(GOOD, piped, GOOD.replace(SOH, "#")) + piped, [],
+             "messages", "SOH", 4, 0),
+            ("soh as text", lines(*(GOOD.replace(SOH, t) for t in
+                                    ("\\x01", "\\001", "<SOH>", "[SOH]"))), [],
+             "messages", "\\x01", 4, 0),
+            ("a message over lines", lines("log start", wrapped, wrapped), [], "messages", "|",
+             2, 1),
+            ("comment lines holding 8=", lines("; " + piped, "  ;" + GOOD, piped), [],
+             "messages", "|", 1, 2),
         ]
         for name, content, args, *expected in forms:
             for unicode in (False, True):
@@ -36,6 +47,25 @@ class FormsTest(ProgramTest):
                         *(["-u"] if unicode else []), *args, self.write("form.fix", data))
                     got = [f[k] for k in ("framing", "delimiter", "messages", "lines_passed_over")]
                     self.assertEqual((status, findings, got), (0, [], expected))
+
+    def test_a_finding_in_a_message_over_lines_lies_on_its_line(self):
+        faulty = message(("35", "X"), ("11", "ABC"), checksum="000").replace(SOH, "|")
+        # The MsgType and the CheckSum begin lines of their own, after blanks.
+        text = lines("log start", faulty.replace("|35=", "|\r\n  35=").replace("|10=", "|\n\t10="))
+        expected = [("Field 35 failed to match specified value", "35=X", 3, 3),
+                    ("The Checksum is incorrect", "10=000", 4, 2)]
+        for unicode in (False, True):
+            with self.subTest(unicode=unicode):
+                data = text.encode("utf-16-le") if unicode else text.encode()
+                status, [f], findings = self.run_json(*(["-u"] if unicode else []),
+                                                      self.write("wrapped.fix", data))
+                self.assertEqual((status, f["messages"], f["lines_passed_over"]), (1, 1, 1))
+                unit = 2 if unicode else 1
+                self.assertEqual(
+                    [(g["message"], g["field"], g["line"], g["column"], g["offset"], g["msg_type"])
+                     for g in findings],
+                    [(m, field, line, column, text.index(field) * unit, "X")
+                     for m, field, line, column in expected])
 
     def test_auto_takes_a_stream_as_the_stream_framing_does(self):
         files = [program_path(os.path.join(ROOT, "examples", n))
