@@ -94,7 +94,10 @@ void Finder<Unit>::finish() {
         found({matching_.unit});
     }
     held_ = Held::None;
-    if (state_ != State::Text) endMessage(offset_);
+    if (state_ != State::Text) {
+        current_.cutByEnd = !checkSum_;  // a last CheckSum without its SOH is whole
+        endMessage(offset_);
+    }
     if (column_ > 1 && !lineHasMessage_) ++passedOver_;
 }
 

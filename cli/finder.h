@@ -78,10 +78,11 @@ struct MessageInfo {
     int64_t line = 0;    // of its start, 1-based
     int64_t column = 0;  // of its start, 1-based, in characters
     Captured beginString;
-    Captured msgType;     // its first field 35
-    Captured applVerId;   // its first field 1128
-    Delimiter delimiter;  // unknown until found after its BeginString value
-    bool joined = false;  // it goes on over more than one line
+    Captured msgType;       // its first field 35
+    Captured applVerId;     // its first field 1128
+    Delimiter delimiter;    // unknown until found after its BeginString value
+    bool joined = false;    // it goes on over more than one line
+    bool cutByEnd = false;  // the data ended inside it, before its CheckSum field ended
 };
 
 // Unit is unsigned char for 8-bit text (UTF-8 or Latin-1; columns count UTF-8 characters)

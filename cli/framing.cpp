@@ -123,6 +123,15 @@ bool sampleDecides(const Sample& sample, bool utf16, Delimiter delimiter) {
            (d.first.end + 2) * unit <= static_cast<int64_t>(sample.head.size());
 }
 
+bool endsWithCheckSum(const std::string& bytes, bool utf16, bool msbFirst) {
+    const auto ends = [](auto units) {
+        while (!units.empty() && (units.back() == u'\n' || units.back() == u'\r')) units.pop_back();
+        return endsWithCheckSum(units);
+    };
+    return utf16 ? ends(unitsOf<char16_t>(bytes, msbFirst))
+                 : ends(unitsOf<unsigned char>(bytes, false));
+}
+
 const char* framingName(Framing framing) {
     switch (framing) {
         case Framing::Stream:

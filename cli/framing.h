@@ -34,4 +34,7 @@ Decision decide(const Sample& sample, bool utf16, Framing asked, Delimiter delim
 // seen. An input read forward stops its sample there, so that a live pipe is not waited
 // for.
 bool sampleDecides(const Sample& sample, bool utf16, Delimiter delimiter);
+// The last bytes of some data end with a CheckSum field and its SOH, line breaks after it
+// aside: no message is cut short by the end of the data.
+bool endsWithCheckSum(const std::string& bytes, bool utf16, bool msbFirst);
 const char* framingName(Framing framing);

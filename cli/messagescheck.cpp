@@ -115,9 +115,10 @@ void checkMessages(Input& input, const Sample& sample, const Decision& d, FileCo
                 result = BATCH_NOT_PERFORMED;
             } else {
                 ++out.summary.messages;
-                if (!held.empty() || overflowed) ++out.summary.messagesWithFindings;
+                if (!held.empty() || overflowed || m.cutByEnd) ++out.summary.messagesWithFindings;
                 if (kept) ctx.keepMessage(text, m, m.delimiter, *version.schema, msgType);
-                if (r == BATCH_CHECK_FAILED && result == BATCH_OK) result = r;
+                if ((r == BATCH_CHECK_FAILED || m.cutByEnd) && result == BATCH_OK)
+                    result = BATCH_CHECK_FAILED;
             }
             for (Finding& f : held) {
                 if (f.where) f.where->msgType = msgType;
@@ -125,6 +126,8 @@ void checkMessages(Input& input, const Sample& sample, const Decision& d, FileCo
                 ctx.emit(std::move(f));
             }
             held.clear();
+            if (m.cutByEnd && r != BATCH_NOT_PERFORMED)
+                ctx.emitHost(KXFinding::DataEndsInMessage, "", messageStart<Unit>(m));
         }
     }
     out.result = result;

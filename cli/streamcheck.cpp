@@ -1,5 +1,6 @@
 // The stream framing: one validation over the whole file, findings placed as the reader
 // goes.
+#include <algorithm>
 #include <memory>
 
 #include "filecontext.h"
@@ -8,6 +9,37 @@
 #include "streamlocator.h"
 #include "streamsource.h"
 #include "window.h"
+
+namespace {
+
+// The last bytes of the data, as held after the walk: the sample's for a regular file, the
+// history's for an input read forward.
+std::string lastBytes(Input& input, const Sample& sample, KXByteSource& held, int64_t end) {
+    if (sample.whole) return sample.head;
+    if (input.size() >= 0) return sample.tail;
+    std::string last(static_cast<size_t>(std::min<int64_t>(end, kTailSize)), '\0');
+    const int32_t n = held.readAt(end - static_cast<int64_t>(last.size()), last.data(),
+                                  static_cast<int32_t>(last.size()));
+    last.resize(static_cast<size_t>(std::max(n, 0)));
+    return last;
+}
+
+// Where the field that holds byte `at` begins: after the last SOH before it, looked for
+// at most a field's length back.
+int64_t fieldStart(KXByteSource& bytes, int64_t at, int64_t unit) {
+    constexpr int32_t kLook = 4096;
+    const int64_t from = std::max<int64_t>(0, at - kLook) / unit * unit;
+    std::string before(static_cast<size_t>(at - from), '\0');
+    const int32_t n = bytes.readAt(from, before.data(), static_cast<int32_t>(before.size()));
+    for (int64_t i = (std::max(n, 0) / unit - 1) * unit; i >= 0; i -= unit) {
+        const bool soh = before[static_cast<size_t>(i)] == 1 ||
+                         (unit == 2 && before[static_cast<size_t>(i) + 1] == 1);
+        if (soh) return from + i + unit;
+    }
+    return from;
+}
+
+}  // namespace
 
 template <typename Unit>
 void checkStream(Input& input, const Sample& sample, const Decision& d, FileContext& ctx) {
@@ -55,11 +87,14 @@ void checkStream(Input& input, const Sample& sample, const Decision& d, FileCont
     };
     int64_t lastMessage = 0;  // of the last finding
     int64_t withFindings = 0;
+    int64_t cutField = -1;
     const UnitCheck::Emit emit = [&](Finding&& f) {
-        // What the validator finds where a failed read cut the data is no finding.
-        if (!input.error().empty() && f.where &&
-            (f.where->atEnd || f.where->offset >= input.failedAt()))
-            return;
+        // What the validator finds in the field a failed read cut, or after it, is no
+        // finding: that field's value, its CheckSum, what it takes for the end.
+        if (!input.error().empty() && f.where) {
+            if (cutField < 0) cutField = fieldStart(*bytes, input.failedAt(), sizeof(Unit));
+            if (f.where->atEnd || f.where->offset >= cutField) return;
+        }
         if (f.where && f.where->message > lastMessage) {
             lastMessage = f.where->message;
             ++withFindings;
@@ -87,6 +122,16 @@ void checkStream(Input& input, const Sample& sample, const Decision& d, FileCont
         ctx.emitHost(KXFinding::ReadingStopped, input.error(), where);
         out.result = BATCH_NOT_PERFORMED;
         messages = where.message - (locator.inMessage() ? 1 : 0);  // whole ones only
+    }
+    if (input.error().empty() && result == BATCH_OK &&
+        !endsWithCheckSum(lastBytes(input, sample, *bytes, endOfData()), sizeof(Unit) == 2,
+                          marked && d.msbFirst)) {
+        locator.locate(endOfData() - int64_t{sizeof(Unit)}, -1);  // its last unit
+        if (locator.message().number > 0) {
+            ctx.emitHost(KXFinding::DataEndsInMessage, "", messageStart<Unit>(locator.message()));
+            if (locator.message().number > lastMessage) ++withFindings;
+            if (out.result == BATCH_OK) out.result = BATCH_CHECK_FAILED;
+        }
     }
     if (result == BATCH_NOT_PERFORMED) messages = 0;
     out.summary.messages = messages;

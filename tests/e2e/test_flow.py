@@ -7,6 +7,7 @@ import select
 import subprocess
 import threading
 import unittest
+import zlib
 
 from test_kxvalidate import KXVALIDATE, RUNNER, ProgramTest, lines, message
 
@@ -57,6 +58,30 @@ class FlowTest(ProgramTest):
         done = subprocess.run(" ".join(self.command("-q", "--report", report, clean)) + " >&-",
                               shell=True, stderr=subprocess.PIPE, timeout=self.TIMEOUT)
         self.assertEqual(done.returncode, 2, "the summary is due on the closed output")
+
+    def test_data_that_ends_inside_a_message_is_a_finding(self):
+        cut = GOOD * 3 + GOOD[:25]
+        path = self.write("cut.fix", cut)
+        for framing in ["stream", "messages"]:
+            for source, stdin in [(path, None), ("-", cut.encode())]:
+                with self.subTest(framing=framing, source=source):
+                    status, _, findings = self.run_json("--framing", framing, source,
+                                                        stdin=stdin)
+                    last = findings[-1]
+                    self.assertEqual((status, last["code"], last["message_number"],
+                                      last["offset"]), (1, "KX304", 4, 3 * len(GOOD)))
+        self.assertEqual(self.run_json(self.write("whole.fix", GOOD * 3))[0], 0)
+
+    def test_a_field_cut_by_a_failed_read_draws_no_finding(self):
+        # The read fails inside a CheckSum field: its value, cut short, is no fault.
+        packer = zlib.compressobj(wbits=31)
+        data = packer.compress((GOOD * 100 + GOOD[:-3]).encode())
+        data += packer.flush(zlib.Z_FULL_FLUSH) + b"\xff" + packer.flush()
+        failing = self.write("failing.fix.gz", data)
+        for framing in ["stream", "messages"]:
+            with self.subTest(framing=framing):
+                status, _, findings = self.run_json("--framing", framing, failing)
+                self.assertEqual((status, [f["code"] for f in findings]), (2, ["KX301"]))
 
     def test_workers_write_in_the_order_of_the_files(self):
         # The second file waits while the first is validated: its findings (several MiB

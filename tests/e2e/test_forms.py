@@ -144,14 +144,16 @@ class FormsTest(ProgramTest):
             ("failing gzip, messages", bad, "messages", 2, 10000, [invalid], (at, 1, at + 1)),
             ("not gzip", self.write("plain.fix.gz", GOOD), "auto", 2, 0,
              ["reading stopped: not gzip data"], None),
-            ("a pipe that ends early", "-", "auto", 1, 1, ["Field 10 is missing"], None),
+            ("a pipe that ends early", "-", "auto", 1, 1,
+             ["Field 10 is missing", "data ends inside a message"], None),
         ]
         for name, file, framing, status, count, expected, place in cases:
             with self.subTest(name):
                 got, files, findings = self.run_json("--framing", framing, file,
                                                      stdin=GOOD[:40].encode())
                 self.assertEqual((got, [f["message"] for f in findings]), (status, expected))
-                self.assertEqual(findings[-1]["result"], 19 if status == 2 else 0)
+                # A message cut by the end of the data is a check that failed.
+                self.assertEqual(findings[-1]["result"], 19 if status == 2 else 4)
                 if count is not None:
                     self.assertEqual(files[0]["messages"], count)
                 if place:
