@@ -7,6 +7,7 @@
 
 #include "finder.h"
 #include "framing.h"
+#include "groupmembers.h"
 #include "input.h"
 #include "kxapi/kxvalidator.h"
 #include "messagefields.h"
@@ -19,10 +20,11 @@ struct Settings {
     Framing framing = Framing::Auto;
     Delimiter delimiter;  // unknown: found in each message
     bool unicode = false;
-    std::optional<std::string> schema;  // one schema for every message (-s, -o SchemaFile)
-    std::string schemaDir;              // the bundled schemas, with a trailing separator
-    size_t messagesShown = 0;           // messages with findings kept whole, per file
-    Progress* progress = nullptr;       // the run's progress line, when one is shown
+    std::optional<std::string> schema;       // one schema for every message (-s, -o SchemaFile)
+    std::string schemaDir;                   // the bundled schemas, with a trailing separator
+    size_t messagesShown = 0;                // messages with findings kept whole, per file
+    Progress* progress = nullptr;            // the run's progress line, when one is shown
+    GroupMembersBySchema* groups = nullptr;  // for notes on findings; none without
 };
 
 class FileContext {
@@ -38,8 +40,13 @@ class FileContext {
     UnitCheck unit;
     FileEnd end;
 
-    void emit(Finding&& f) {
+    // schema: the one the finding was made with, for its note.
+    void emit(Finding&& f, const std::string* schema = nullptr) {
         ++end.findings;
+        if (f.code == KXFinding::UnknownTag) {
+            const bool known = schema != nullptr && settings.groups != nullptr;
+            f.note = noteFor(f, known ? &settings.groups->of(*schema) : nullptr);
+        }
         sink_.finding(end.source, f);
     }
     // The program's own finding about the file.

@@ -36,6 +36,20 @@ std::string Finding::tag() const {
     return {};
 }
 
+std::string noteFor(const Finding& f, const GroupMembers* members) {
+    if (f.code != KXFinding::UnknownTag) return {};
+    const std::string tag = f.tag();
+    if (!tag.empty() && (tag[0] == '\r' || tag[0] == '\n'))
+        return "messages must follow one another directly: a line break between messages, or "
+               "after the last one, is read as the start of the next tag (--framing messages "
+               "reads such files)";
+    const auto group = members ? members->find(tag) : GroupMembers::const_iterator();
+    if (members == nullptr || group == members->end()) return {};
+    return "tag " + tag + " is a member of the repeating group counted by tag " + group->second +
+           ": the count of that group, or the order of its members, is the "
+           "likely cause";
+}
+
 int32_t resultOf(KXFinding code) {
     switch (code) {
         case KXFinding::NoBeginString:

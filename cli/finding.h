@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "groupmembers.h"
 #include "kxvfixfindings.h"
 #include "location.h"
 
@@ -16,6 +17,7 @@ struct Finding {
     std::string message;
     int32_t result = 0;  // of the validation that found it; see resultOf
     std::optional<Location> where;
+    std::string note;  // what the likely cause is, when the finding alone may mislead
 
     // A finding the validator added, recognised by its text.
     static Finding fromValidator(int32_t kind, std::string file, std::string message,
@@ -30,6 +32,11 @@ struct Finding {
     // The tag a finding concerns: the one its text names, else its field's; empty for none.
     std::string tag() const;
 };
+
+// The note for a finding: a tag that begins with a line break (messages that do not follow
+// one another directly), or a tag that is a member of a repeating group of the schema
+// (members: the schema's, or null). Empty for none.
+std::string noteFor(const Finding& f, const GroupMembers* members);
 
 // The result a finding brings by itself: 19 for one that stops the validation, 4 for one
 // that stops the walk, else 0. A finding written before its validation ends carries it.

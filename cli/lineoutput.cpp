@@ -9,17 +9,6 @@
 
 namespace {
 
-constexpr const char* kLineBreakNote =
-    "messages must follow one another directly: a line break between messages, or after "
-    "the last one, is read as the start of the next tag (--framing messages reads such files)";
-
-// The tag of an unknown-tag finding starts with a line break.
-bool tagStartsWithLineBreak(const Finding& f) {
-    if (f.code != KXFinding::UnknownTag) return false;
-    const std::string tag = f.tag();
-    return !tag.empty() && (tag[0] == '\r' || tag[0] == '\n');
-}
-
 // "message 3, MsgType D, field 54=Z", or "end of file".
 std::string placeInWords(const Location& at) {
     if (at.message == 0) return at.atEnd ? "end of file" : "";
@@ -84,19 +73,18 @@ const char* kindName(int32_t kind) {
 
 void LineSink::finding(const std::string& source, const Finding& f) {
     if (quiet_) return;
-    const bool note = tagStartsWithLineBreak(f);
     if (format_ == OutputFormat::Text) {
         out_.write(textLine(f, colour_));
         out_.endLine();
-        if (note) {
+        if (!f.note.empty()) {
             out_.write(inked(escapeControls(f.file) + ':', Ink::Place, colour_) + ' ' +
-                       inked("note:", Ink::Note, colour_) + ' ' + kLineBreakNote);
+                       inked("note:", Ink::Note, colour_) + ' ' + escapeControls(f.note));
             out_.endLine();
         }
         return;
     }
     std::string object = jsonObject(f, source);
-    if (note) object += ",\"note\":" + jsonString(kLineBreakNote);
+    if (!f.note.empty()) object += ",\"note\":" + jsonString(f.note);
     out_.write(object + '}');
     out_.endLine();
 }

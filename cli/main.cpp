@@ -11,6 +11,7 @@
 #include "colour.h"
 #include "commandline.h"
 #include "diagnostics.h"
+#include "groupmembers.h"
 #include "htmlreport.h"
 #include "input.h"
 #include "lineoutput.h"
@@ -124,6 +125,8 @@ int run(int argc, char** argv) {
     settings.framing = cmd.framing;
     settings.delimiter = cmd.delimiter;
     settings.schemaDir = bundledSchemaDir();
+    GroupMembersBySchema groups;
+    settings.groups = &groups;
     ValidatorOptions options;
     if (cmd.unicode) options.emplace_back("Unicode", "True");
     options.insert(options.end(), cmd.options.begin(), cmd.options.end());

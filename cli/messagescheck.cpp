@@ -67,11 +67,11 @@ void checkMessages(Input& input, const Sample& sample, const Decision& d, FileCo
             return;
         }
         if (!overflowed) {
-            for (Finding& h : held) ctx.emit(std::move(h));
+            for (Finding& h : held) ctx.emit(std::move(h), &*version.schema);
             held.clear();
             overflowed = true;
         }
-        ctx.emit(std::move(f));
+        ctx.emit(std::move(f), &*version.schema);
     };
     {
         const Publication published(ctx.name, source);
@@ -123,7 +123,7 @@ void checkMessages(Input& input, const Sample& sample, const Decision& d, FileCo
             for (Finding& f : held) {
                 if (f.where) f.where->msgType = msgType;
                 f.result = r;
-                ctx.emit(std::move(f));
+                ctx.emit(std::move(f), &*version.schema);
             }
             held.clear();
             if (m.cutByEnd && r != BATCH_NOT_PERFORMED)

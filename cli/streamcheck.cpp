@@ -99,7 +99,7 @@ void checkStream(Input& input, const Sample& sample, const Decision& d, FileCont
             lastMessage = f.where->message;
             ++withFindings;
         }
-        ctx.emit(std::move(f));
+        ctx.emit(std::move(f), &*schema);
     };
     if (!regular) {
         static_cast<HistorySource&>(*source).onDrop([&](int64_t until) {
