@@ -71,8 +71,9 @@ class KXVFIX_API FIXField {
     void setNested(bool on) { nested = on; }
 
   private:
-    // Moves the children into out, leaving this node without a list.
-    void detachChildren(std::vector<FIXField*>& out);
+    // Moves the children into out, leaving this node without a list; a child out cannot
+    // take for want of memory is destroyed at once.
+    void detachChildren(std::vector<FIXField*>& out) noexcept;
 
     KXWString tag;
     KXWString qualifiedTag;

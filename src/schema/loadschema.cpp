@@ -2,11 +2,13 @@
 
 #include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/parsers/SAXParser.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/validators/DTD/DTDValidator.hpp>
 
 #include <memory>
+#include <new>
 
 #include "kxutil/kxwstring.h"
 #include "xmlisrc/fpinputsource.h"
@@ -22,6 +24,7 @@ bool loadSchema(FIXKXSchemaSpec& handler, const char* path) {
     handler.errorFlag = false;
     handler.validator = new xercesc::DTDValidator();
     bool result = true;
+    bool outOfMemory = false;
     {
         xercesc::SAXParser parser(handler.validator, xercesc::XMLPlatformUtils::fgMemoryManager,
                                   nullptr);
@@ -43,10 +46,16 @@ bool loadSchema(FIXKXSchemaSpec& handler, const char* path) {
             } else {
                 result = false;
             }
+        } catch (const xercesc::OutOfMemoryException&) {
+            outOfMemory = true;
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
         } catch (...) {
             handler.errorFlag = true;
         }
         handler.validator = nullptr;
     }
+    // Thrown only once the parser is gone, so that what it held is let go first.
+    if (outOfMemory) throw std::bad_alloc();
     return result && !handler.errorFlag;
 }

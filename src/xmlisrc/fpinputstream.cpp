@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 
 #include "kxutil/kxstring.h"
 
@@ -29,7 +30,12 @@ FPInputStream::~FPInputStream() {
     if (record == nullptr) return;
     FileRead& file = record->files[recordIndex];
     KXFileStat after;
-    file.stable = ended && KXStatFile(file.path.c_str(), after) && after == file.stat;
+    // The host's look-up may run out of memory; a file not looked at is not known stable.
+    try {
+        file.stable = ended && KXStatFile(file.path.c_str(), after) && after == file.stat;
+    } catch (const std::bad_alloc&) {
+        file.stable = false;
+    }
 }
 
 XMLSize_t FPInputStream::readBytes(XMLByte* toFill, XMLSize_t maxToRead) {
