@@ -4,6 +4,7 @@
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/XMLResourceIdentifier.hpp>
 
 #include <algorithm>
 #include <cstdint>
@@ -99,15 +100,21 @@ void FIXKXSchemaSpec::logException(int32_t level, const char* format,
 // A local entity named by a path is read through the host, like the schema itself, so that
 // it is recorded among the files the schema was made of; any other local one is left to
 // the parser. Nothing is ever fetched from the network: a refused entity reads as empty
-// and fails the load.
-xercesc::InputSource* FIXKXSchemaSpec::resolveEntity(const XMLCh* /*publicId*/,
-                                                     const XMLCh* systemId) {
+// and fails the load. A relative path is woven onto the system id of the entity that
+// declares it, as the parser itself would: an entity declared in dtd/defs.dtd as
+// "parts/x.ent" is dtd/parts/x.ent wherever it is used. The document's position is only
+// the fallback for a declaration the parser gives no base for.
+xercesc::InputSource* FIXKXSchemaSpec::resolveEntity(xercesc::XMLResourceIdentifier* resource) {
+    const XMLCh* systemId = resource->getSystemId();
     if (!isRemote(systemId)) {
-        if (hasScheme(systemId) || locator == nullptr) {
+        const XMLCh* base = resource->getBaseURI();
+        if (base == nullptr || *base == 0)
+            base = locator != nullptr ? locator->getSystemId() : nullptr;
+        if (hasScheme(systemId) || base == nullptr) {
             readFiles.untracked = true;
             return nullptr;
         }
-        const xercesc::LocalFileInputSource woven(locator->getSystemId(), systemId);
+        const xercesc::LocalFileInputSource woven(base, systemId);
         return new FPInputSource(KXWString(woven.getSystemId()), &readFiles);
     }
     KXWString message(u"External entity not fetched, only local files are read: ");

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <xercesc/sax/HandlerBase.hpp>
+#include <xercesc/util/XMLEntityResolver.hpp>
 
 #include <cstdint>
 #include <vector>
@@ -17,14 +18,16 @@ class DTDValidator;
 class Locator;
 XERCES_CPP_NAMESPACE_END
 
-class FIXKXSchemaSpec : public xercesc::HandlerBase {
+class FIXKXSchemaSpec : public xercesc::HandlerBase, public xercesc::XMLEntityResolver {
   public:
     FIXKXSchemaSpec() = default;
     FIXKXSchemaSpec(const FIXKXSchemaSpec&) = delete;
     FIXKXSchemaSpec& operator=(const FIXKXSchemaSpec&) = delete;
     ~FIXKXSchemaSpec() override;
 
-    xercesc::InputSource* resolveEntity(const XMLCh* publicId, const XMLCh* systemId) override;
+    // A relative system id is taken from the entity that declares it (the parser's base),
+    // not from where it is referenced; see the definition.
+    xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override;
     void characters(const XMLCh* chars, XMLSize_t length) override;
     void endElement(const XMLCh* name) override;
     void setDocumentLocator(const xercesc::Locator* locator) override;

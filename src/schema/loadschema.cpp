@@ -30,7 +30,7 @@ bool loadSchema(FIXKXSchemaSpec& handler, const char* path) {
                                   nullptr);
         parser.setDocumentHandler(&handler);
         parser.setErrorHandler(&handler);
-        parser.setEntityResolver(&handler);
+        parser.setXMLEntityResolver(&handler);
         xercesc::SecurityManager security;
         security.setEntityExpansionLimit(kEntityExpansionLimit);
         parser.setSecurityManager(&security);

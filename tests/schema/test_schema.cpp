@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#if defined(_WIN32)
+#include <direct.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -256,6 +263,60 @@ TEST(SchemaCache, KeepsAModelOnlyWhileEveryFileItWasMadeOfIsUnchanged) {
         EXPECT_EQ(log.size(), step.expected == "none" ? 0U : 1U);  // the warning, each time
     }
     std::remove(dtd.c_str());
+}
+
+bool makeDirectory(const std::string& path) {
+#if defined(_WIN32)
+    return _mkdir(path.c_str()) == 0;
+#else
+    return mkdir(path.c_str(), 0700) == 0;
+#endif
+}
+
+bool removeDirectory(const std::string& path) {
+#if defined(_WIN32)
+    return _rmdir(path.c_str()) == 0;
+#else
+    return rmdir(path.c_str()) == 0;
+#endif
+}
+
+// A relative external entity is found beside the DTD that declares it, not beside the
+// schema that uses it (where a file of the same name waits to be read by mistake), and an
+// edit of it counts as the schema's.
+TEST(SchemaCache, FindsAnEntityBesideTheDTDThatDeclaresItAndSeesItsEdits) {
+    const std::string dir = testutil::temporaryName("");
+    std::remove(dir.c_str());
+    const std::string schema = dir + "/schema.xml", dtd = dir + "/dtd/defs.dtd",
+                      members = dir + "/dtd/parts/members.ent", decoy = dir + "/parts/members.ent";
+    for (const std::string& d : {dir, dir + "/dtd", dir + "/dtd/parts", dir + "/parts"})
+        ASSERT_TRUE(makeDirectory(d)) << d;
+    write(schema,
+          "<!DOCTYPE S [<!ENTITY % defs SYSTEM 'dtd/defs.dtd'> %defs;]><S><Transaction>"
+          "<Field><Tag>35</Tag><Value>&members;</Value></Field></Transaction></S>");
+    write(dtd, "<!ENTITY members SYSTEM 'parts/members.ent'>");
+    write(decoy, "X|Y");
+    const struct {
+        const char* change;
+        std::string text, expected;
+        uint32_t parses;
+    } steps[] = {
+        {"first load", "D|F", "D|F", 1},
+        {"unchanged", "", "D|F", 1},
+        {"entity rewritten", "D|G", "D|G", 2},
+    };
+    SchemaCache cache;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.change);
+        if (!step.text.empty()) write(members, step.text);
+        std::vector<std::string> log;
+        EXPECT_EQ(value35(cache, schema, log), step.expected);
+        EXPECT_EQ(cache.parses(), step.parses);
+        EXPECT_EQ(log, std::vector<std::string>{});
+    }
+    for (const std::string& f : {schema, dtd, members, decoy}) std::remove(f.c_str());
+    for (const std::string& d : {dir + "/parts", dir + "/dtd/parts", dir + "/dtd", dir})
+        EXPECT_TRUE(removeDirectory(d)) << d;
 }
 
 TEST(SchemaCache, AFileThatLooksTheSameIsReadAgainWhileItsTimesAreRecent) {
