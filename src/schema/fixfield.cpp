@@ -20,6 +20,14 @@ void FIXField::setTag(const KXWString& t) {
     keyWord = tagWord(key());
 }
 
+size_t FIXField::footprint() const {
+    // A map entry: its tree node and a copy of the tag.
+    constexpr size_t kMapEntry = 64 + sizeof(KXWString);
+    const size_t characters = 2 * static_cast<size_t>(tag.length()) + qualifiedTag.length() +
+                              name.length() + format.length() + value.length();
+    return sizeof(FIXField) + kMapEntry + characters * sizeof(char16_t) + pattern.footprint();
+}
+
 // Subtrees are taken apart without recursion: a schema may nest groups deeper than the
 // stack could follow. A destructor must not fail, so when memory is too short to list a
 // child as pending, the child is destroyed where it stands; that recurses only as deep as

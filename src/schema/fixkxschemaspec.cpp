@@ -2,9 +2,12 @@
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/XMLEntityDecl.hpp>
+#include <xercesc/sax/AttributeList.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
+#include <xercesc/util/XMLString.hpp>
 
 #include <algorithm>
 #include <cstdint>
@@ -26,7 +29,7 @@ constexpr int32_t kMaxGroupDepth = 100;
 constexpr char16_t kNestingRefused[] = u"Groups nested deeper than 100 are refused";
 
 // Ends the parse from inside a callback; the load answers false.
-struct NestingRefused {};
+struct LoadRefused {};
 
 constexpr const char* kWarning = "Browser: Warning: At line %d, column %d of file %s: %s";
 constexpr const char* kError = "Browser: Error: At line %d, column %d of file %s: %s";
@@ -126,7 +129,18 @@ xercesc::InputSource* FIXKXSchemaSpec::resolveEntity(xercesc::XMLResourceIdentif
 
 void FIXKXSchemaSpec::refuseNesting() {
     refuse(kNestingRefused);
-    throw NestingRefused();
+    throw LoadRefused();
+}
+
+void FIXKXSchemaSpec::charge(size_t bytes) {
+    const uint64_t clamped = std::min<uint64_t>(bytes, SchemaBudget::kCeiling + 1);
+    if (budget.charge(static_cast<int64_t>(clamped))) return;
+    refuse(SchemaBudget::refusal());
+    throw LoadRefused();
+}
+
+void FIXKXSchemaSpec::entityExpanded(const xercesc::XMLEntityDecl& entity) {
+    charge(entity.getValueLen() * sizeof(XMLCh));
 }
 
 void FIXKXSchemaSpec::refuse(const char16_t* message) {
@@ -140,12 +154,19 @@ void FIXKXSchemaSpec::setDocumentLocator(const xercesc::Locator* documentLocator
     locator = documentLocator;
 }
 
+// Text is charged where it comes from: the file's bytes widen the budget, and an entity's
+// expansion is charged as it begins.
 void FIXKXSchemaSpec::characters(const XMLCh* chars, XMLSize_t /*length*/) {
     // The parser may split one element's text into several chunks: keep them all.
     text += chars;
 }
 
-void FIXKXSchemaSpec::startElement(const XMLCh* name, xercesc::AttributeList& /*attributes*/) {
+void FIXKXSchemaSpec::startElement(const XMLCh* name, xercesc::AttributeList& attributes) {
+    // Attributes are not read, but an entity expanded in their values costs the same.
+    size_t length = xercesc::XMLString::stringLen(name);
+    for (XMLSize_t i = 0; i < attributes.getLength(); ++i)
+        length += xercesc::XMLString::stringLen(attributes.getValue(i));
+    charge(length * sizeof(XMLCh));
     KXXmlUtils::XMLChToWchar(name, elementName, false);
     text.clear();
     if (isNamed(elementName, u"Field")) {
@@ -251,6 +272,7 @@ void FIXKXSchemaSpec::applyTag() {
         KXWString qualified = group->getQualifiedTag();
         qualified += groupTag;
         group->setQualifiedTag(qualified);
+        charge(group->footprint());  // again, now with its texts
     }
     KXWString qualified = bracketPath();
     qualified += text;
@@ -267,7 +289,11 @@ void FIXKXSchemaSpec::endField() {
     if (openFields.empty()) return;
     FIXField* node = openFields.back();
     openFields.pop_back();
-    if (!place(node, true) && currentField == node) currentField = nullptr;
+    if (place(node, true)) {
+        charge(node->footprint());
+    } else if (currentField == node) {
+        currentField = nullptr;
+    }
 }
 
 void FIXKXSchemaSpec::beginGroup() {
@@ -276,7 +302,11 @@ void FIXKXSchemaSpec::beginGroup() {
     group->setNested(groupStack.getCount() > 0);
     group->setQualifiedTag(bracketPath());
     currentField = group;
-    if (!place(group, false) || groupStack.append(group) == nullptr) currentField = nullptr;
+    if (!place(group, false) || groupStack.append(group) == nullptr) {
+        currentField = nullptr;
+        return;
+    }
+    charge(group->footprint());
 }
 
 bool FIXKXSchemaSpec::place(FIXField* node, bool isFieldNode) {

@@ -11,11 +11,13 @@
 #include "kxutil/kxwstring.h"
 #include "schema/fixfield.h"
 #include "schema/fixfieldlist.h"
+#include "schema/schemabudget.h"
 #include "xmlisrc/readfiles.h"
 
 XERCES_CPP_NAMESPACE_BEGIN
 class DTDValidator;
 class Locator;
+class XMLEntityDecl;
 XERCES_CPP_NAMESPACE_END
 
 class FIXKXSchemaSpec : public xercesc::HandlerBase, public xercesc::XMLEntityResolver {
@@ -48,6 +50,11 @@ class FIXKXSchemaSpec : public xercesc::HandlerBase, public xercesc::XMLEntityRe
     void writeDiagnostics() const;
     // The files the load read.
     const FileReads& getReadFiles() const { return readFiles; }
+    // What the load took of its budget, at most.
+    int64_t getPeakCharge() const { return budget.peak(); }
+    // Each expansion of an entity in content is charged to the budget as its text; the
+    // parser tells of them.
+    void entityExpanded(const xercesc::XMLEntityDecl& entity);
 
   private:
     friend bool loadSchema(FIXKXSchemaSpec& handler, const char* path);
@@ -69,6 +76,8 @@ class FIXKXSchemaSpec : public xercesc::HandlerBase, public xercesc::XMLEntityRe
     // A fatal diagnostic of the reader's own, at the parser's position; fails the load.
     void refuse(const char16_t* message);
     [[noreturn]] void refuseNesting();
+    // Charges bytes to the budget; past it, refuses the schema and ends the parse.
+    void charge(size_t bytes);
     void applyTag();
     void applyRequirement();
     void beginGroup();
@@ -96,4 +105,5 @@ class FIXKXSchemaSpec : public xercesc::HandlerBase, public xercesc::XMLEntityRe
     const xercesc::Locator* locator = nullptr;
     std::vector<Diagnostic> diagnostics;
     FileReads readFiles;
+    SchemaBudget budget{readFiles};
 };

@@ -3,7 +3,6 @@
 #include <xercesc/framework/XMLPScanToken.hpp>
 #include <xercesc/parsers/SAXParser.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/validators/DTD/DTDValidator.hpp>
 
@@ -11,12 +10,31 @@
 #include <new>
 
 #include "kxutil/kxwstring.h"
+#include "schema/budgetedmemory.h"
 #include "xmlisrc/fpinputsource.h"
 
 namespace {
 
-// Bounds the work entity expansion may cause ("billion laughs"); a schema needs few.
+// Bounds the number of entity expansions ("billion laughs"); a schema needs few. Their
+// size is bounded by the handler's budget.
 constexpr XMLSize_t kEntityExpansionLimit = 10000;
+
+// The parser, telling the handler of each entity it expands in content, which the SAX
+// interface does not.
+class SchemaParser : public xercesc::SAXParser {
+  public:
+    SchemaParser(FIXKXSchemaSpec& handler, xercesc::XMLValidator* validator,
+                 xercesc::MemoryManager* memory)
+        : xercesc::SAXParser(validator, memory, nullptr), handler_(handler) {}
+
+    void startEntityReference(const xercesc::XMLEntityDecl& entity) override {
+        handler_.entityExpanded(entity);
+        xercesc::SAXParser::startEntityReference(entity);
+    }
+
+  private:
+    FIXKXSchemaSpec& handler_;
+};
 
 }  // namespace
 
@@ -25,9 +43,9 @@ bool loadSchema(FIXKXSchemaSpec& handler, const char* path) {
     handler.validator = new xercesc::DTDValidator();
     bool result = true;
     bool outOfMemory = false;
+    BudgetedMemory memory(handler.budget);
     {
-        xercesc::SAXParser parser(handler.validator, xercesc::XMLPlatformUtils::fgMemoryManager,
-                                  nullptr);
+        SchemaParser parser(handler, handler.validator, &memory);
         parser.setDocumentHandler(&handler);
         parser.setErrorHandler(&handler);
         parser.setXMLEntityResolver(&handler);
@@ -47,7 +65,12 @@ bool loadSchema(FIXKXSchemaSpec& handler, const char* path) {
                 result = false;
             }
         } catch (const xercesc::OutOfMemoryException&) {
-            outOfMemory = true;
+            // The parser's memory is charged to the budget: past it, the schema is refused.
+            if (handler.budget.exceeded()) {
+                handler.refuse(SchemaBudget::refusal());
+            } else {
+                outOfMemory = true;
+            }
         } catch (const std::bad_alloc&) {
             outOfMemory = true;
         } catch (...) {

@@ -7,7 +7,7 @@
 #include "kxutil/kxstring.h"
 
 FPInputStream::FPInputStream(const KXWString& fileName, bool designMode, FileReads* readFiles)
-    : record(readFiles) {
+    : record(readFiles), tally(readFiles) {
     FileRead file;
     file.path = fileName;
     // Found before it is opened, so that a change during the read shows afterwards.
@@ -21,6 +21,8 @@ FPInputStream::FPInputStream(const KXWString& fileName, bool designMode, FileRea
         record = nullptr;
         return;
     }
+    counted = std::max<int64_t>(file.stat.size, 0);
+    tally->bytes += counted;
     recordIndex = record->files.size();
     record->files.push_back(file);
 }
@@ -47,6 +49,11 @@ XMLSize_t FPInputStream::readBytes(XMLByte* toFill, XMLSize_t maxToRead) {
         return 0;
     }
     bytesDelivered += static_cast<uint32_t>(n);
+    bytesRead += n;
+    if (tally != nullptr && bytesRead > counted) {
+        tally->bytes += bytesRead - counted;
+        counted = bytesRead;
+    }
     if (record != nullptr)
         record->files[recordIndex].hash = hashBytes(record->files[recordIndex].hash, toFill, n);
     return static_cast<XMLSize_t>(n);

@@ -22,6 +22,9 @@ struct FileReads {
     std::vector<FileRead> files;
     // An entity the parser opened by itself, which nobody recorded.
     bool untracked = false;
+    // The size of every file a stream opened with this record, each time one is opened (or
+    // what was read of it, when more, or when its size is unknown).
+    int64_t bytes = 0;
 };
 
 // FNV-1a over the bytes, continuing from hash.

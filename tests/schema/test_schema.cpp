@@ -157,6 +157,71 @@ TEST(SchemaReader, ReadsLocalEntitiesButNothingFromTheNetwork) {
     EXPECT_EQ(std::u16string(s.at(u"1")->getValue().c_str()), u"Y|N|A|B");
 }
 
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+// A model may take 128 times the size of its files (4 MiB at least), never more than
+// 256 MiB: however it would grow past that, the load is refused as the parser's fatal errors
+// are, without building it first.
+TEST(SchemaReader, RefusesASchemaWhoseModelWouldOutgrowItsFiles) {
+    const std::string x10k(10000, 'x'), x1m(1000000, 'x');
+    const std::string entity10k = "<!DOCTYPE S [<!ENTITY e '" + x10k + "'>]>";
+    std::string deep;  // each node's qualified tag spells the tags of every group above it
+    for (int i = 1; i <= 100; ++i)
+        deep += "<Group><Field><Tag>" + std::string(5000, 'a') + std::to_string(i) +
+                "</Tag></Field><Sequence>";
+    deep += repeated("</Sequence></Group>", 100);
+    // Entities are built of others only outside the document.
+    const testutil::TempFile builtOfOthers(
+        "<!ENTITY % p '" + x10k + "'><!ENTITY big '" + repeated("%p;", 2000) + "'>", ".dtd");
+    const std::pair<const char*, std::string> cases[] = {
+        {"an entity expanded in values",
+         entity10k + fields(repeated("<Field><Tag>1</Tag><Value>&e;</Value></Field>", 2000))},
+        {"an entity expanded in text nothing reads",
+         entity10k + fields("<Note>" + repeated("&e;", 2000) + "</Note>")},
+        {"an entity expanded in attributes",
+         entity10k + fields(repeated("<Field a='&e;'><Tag>1</Tag></Field>", 2000))},
+        {"an entity value built of others, never used",
+         "<!DOCTYPE S [<!ENTITY % d SYSTEM '" + builtOfOthers.path() + "'> %d;]>" + fields("")},
+        {"groups nested with long tags", fields(deep)},
+        // 3 MB allow 384 MB but for the ceiling.
+        {"past the ceiling",
+         "<!DOCTYPE S [<!ENTITY e '" + x1m + "'>]>" +
+             fields("<Note>" + std::string(2000000, ' ') + repeated("&e;", 160) + "</Note>")},
+    };
+    for (const auto& [name, doc] : cases) {
+        SCOPED_TRACE(name);
+        LoadedText s(doc);
+        EXPECT_FALSE(s.ok);
+        ASSERT_EQ(s.log.size(), 1u);
+        // At the place the parser had reached, in whichever file that was.
+        EXPECT_TRUE(s.log[0].rfind("Browser: Fatal: At line ", 0) == 0 &&
+                    s.log[0].find(": Schema refused: its model would take more than 128 times "
+                                  "the size of its files (4 MiB at least) or more than 256 MiB") !=
+                        std::string::npos)
+            << s.log[0];
+    }
+}
+
+// The bundled schemas stay well within what their size allows.
+TEST(SchemaReader, LoadsTheBundledSchemasWellWithinTheirBudget) {
+    for (const char* name :
+         {"FIX40", "FIX41", "FIX42", "FIX43", "FIX44", "FIX50", "FIX50SP1", "FIX50SP2"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(KXVFIX_SOURCE_DIR) + "/schemas/" + name + ".xml";
+        const int64_t size =
+            static_cast<int64_t>(std::ifstream(path, std::ios::binary | std::ios::ate).tellg());
+        Loaded s(path);
+        EXPECT_TRUE(s.ok);
+        EXPECT_TRUE(s.log.empty());
+        EXPECT_LT(s.spec.getPeakCharge() * 3,
+                  SchemaBudget::kFloor + SchemaBudget::kMultiple * size);
+    }
+}
+
 // Misplaced and unfinished elements: the sanitizer build reports any leak or double free.
 TEST(SchemaReader, MisplacedElementsNeitherLeakNorDoubleFree) {
     const std::tuple<const char*, bool, std::vector<std::string>> cases[] = {
