@@ -3,16 +3,15 @@
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 
-#include <cstddef>
 #include <new>
 
-namespace {
-
-// Each block starts with its size, so that deallocate can give it back; the header keeps
-// the block aligned for any type.
-constexpr size_t kHeader = alignof(std::max_align_t);
-
-}  // namespace
+BudgetedMemory::~BudgetedMemory() {
+    while (blocks_ != nullptr) {
+        Header* block = blocks_;
+        blocks_ = block->previous;
+        ::operator delete(block);
+    }
+}
 
 xercesc::MemoryManager* BudgetedMemory::getExceptionMemoryManager() {
     return xercesc::XMLPlatformUtils::fgMemoryManager;
@@ -22,19 +21,26 @@ void* BudgetedMemory::allocate(XMLSize_t size) {
     if (size > static_cast<XMLSize_t>(SchemaBudget::kCeiling) ||
         !budget_.charge(static_cast<int64_t>(size + kHeader)))
         throw xercesc::OutOfMemoryException();
-    const size_t total = size + kHeader;
-    void* block = ::operator new(total, std::nothrow);
-    if (block == nullptr) {
-        budget_.release(static_cast<int64_t>(total));
-        throw xercesc::OutOfMemoryException();
+    void* memory = nullptr;
+    try {
+        memory = ::operator new(size + kHeader);
+    } catch (const std::bad_alloc&) {
+        budget_.release(static_cast<int64_t>(size + kHeader));
+        throw;
     }
-    *static_cast<size_t*>(block) = total;
-    return static_cast<char*>(block) + kHeader;
+    auto* block = static_cast<Header*>(memory);
+    *block = Header{blocks_, nullptr, size + kHeader};
+    if (blocks_ != nullptr) blocks_->next = block;
+    blocks_ = block;
+    return static_cast<char*>(memory) + kHeader;
 }
 
 void BudgetedMemory::deallocate(void* p) {
     if (p == nullptr) return;
-    void* block = static_cast<char*>(p) - kHeader;
-    budget_.release(static_cast<int64_t>(*static_cast<size_t*>(block)));
+    auto* block = reinterpret_cast<Header*>(static_cast<char*>(p) - kHeader);
+    if (block->next != nullptr) block->next->previous = block->previous;
+    if (block->previous != nullptr) block->previous->next = block->next;
+    if (blocks_ == block) blocks_ = block->previous;
+    budget_.release(static_cast<int64_t>(block->size));
     ::operator delete(block);
 }

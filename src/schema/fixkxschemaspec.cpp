@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "kxutil/kxglob.h"
@@ -222,11 +223,14 @@ void FIXKXSchemaSpec::handleElement(int code) {
     // Properties that close before any node was begun have nothing to apply to.
     if (code >= 1 && code <= 5 && currentField == nullptr) return;
     switch (code) {
-        case 0:
-            openFields.push_back(new FIXField);
-            currentField = openFields.back();
+        case 0: {
+            // Held until the list has taken it, which may fail for want of memory.
+            auto node = std::make_unique<FIXField>();
+            openFields.push_back(node.get());
+            currentField = node.release();
             currentField->setIsField(1);
             break;
+        }
         case 1:
             applyTag();
             break;

@@ -52,6 +52,11 @@ class FIXKXSchemaSpec : public xercesc::HandlerBase, public xercesc::XMLEntityRe
     const FileReads& getReadFiles() const { return readFiles; }
     // What the load took of its budget, at most.
     int64_t getPeakCharge() const { return budget.peak(); }
+    // Whether the load passed its budget, which the parser's memory is charged to as well;
+    // the parser then stops with its OutOfMemoryException, and this logs the refusal at its
+    // position.
+    bool overBudget() const { return budget.exceeded(); }
+    void refuseOverBudget() { refuse(SchemaBudget::refusal()); }
     // Each expansion of an entity in content is charged to the budget as its text; the
     // parser tells of them.
     void entityExpanded(const xercesc::XMLEntityDecl& entity);

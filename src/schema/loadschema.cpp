@@ -38,46 +38,48 @@ class SchemaParser : public xercesc::SAXParser {
 
 }  // namespace
 
+// Parses to the end; past the budget, refuses the schema while the parser still tells where.
+bool parse(SchemaParser& parser, FPInputSource& source, FIXKXSchemaSpec& handler) {
+    xercesc::XMLPScanToken token;
+    try {
+        if (!parser.parseFirst(source, token)) return false;
+        while (parser.parseNext(token)) {
+        }
+    } catch (const xercesc::OutOfMemoryException&) {
+        if (!handler.overBudget()) throw;
+        handler.refuseOverBudget();
+    }
+    return true;
+}
+
 bool loadSchema(FIXKXSchemaSpec& handler, const char* path) {
     handler.errorFlag = false;
-    handler.validator = new xercesc::DTDValidator();
     bool result = true;
     bool outOfMemory = false;
-    BudgetedMemory memory(handler.budget);
-    {
+    KXWString widePath;
+    widePath.Assign(path, KX_CSET_DEFAULT, -1);
+    const std::unique_ptr<FPInputSource> source(new FPInputSource(widePath, &handler.readFiles));
+    xercesc::SecurityManager security;
+    security.setEntityExpansionLimit(kEntityExpansionLimit);
+    BudgetedMemory memory(handler.budget);  // outlives the parser
+    try {
+        // From the parser's memory too, so that a parser that cannot be made leaks nothing.
+        handler.validator = new (&memory) xercesc::DTDValidator();
         SchemaParser parser(handler, handler.validator, &memory);
         parser.setDocumentHandler(&handler);
         parser.setErrorHandler(&handler);
         parser.setXMLEntityResolver(&handler);
-        xercesc::SecurityManager security;
-        security.setEntityExpansionLimit(kEntityExpansionLimit);
         parser.setSecurityManager(&security);
-        xercesc::XMLPScanToken token;
-        KXWString widePath;
-        widePath.Assign(path, KX_CSET_DEFAULT, -1);
-        const std::unique_ptr<FPInputSource> source(
-            new FPInputSource(widePath, &handler.readFiles));
-        try {
-            if (parser.parseFirst(*source, token)) {
-                while (parser.parseNext(token)) {
-                }
-            } else {
-                result = false;
-            }
-        } catch (const xercesc::OutOfMemoryException&) {
-            // The parser's memory is charged to the budget: past it, the schema is refused.
-            if (handler.budget.exceeded()) {
-                handler.refuse(SchemaBudget::refusal());
-            } else {
-                outOfMemory = true;
-            }
-        } catch (const std::bad_alloc&) {
-            outOfMemory = true;
-        } catch (...) {
-            handler.errorFlag = true;
-        }
-        handler.validator = nullptr;
+        result = parse(parser, *source, handler);
+    } catch (const xercesc::OutOfMemoryException&) {
+        outOfMemory = true;
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+    } catch (...) {
+        handler.errorFlag = true;
     }
+    handler.validator = nullptr;
+    while (!handler.readFiles.open.empty()) delete handler.readFiles.open.back();
     // Thrown only once the parser is gone, so that what it held is let go first.
     if (outOfMemory) throw std::bad_alloc();
     return result && !handler.errorFlag;

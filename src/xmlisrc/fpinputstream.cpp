@@ -8,6 +8,12 @@
 
 FPInputStream::FPInputStream(const KXWString& fileName, bool designMode, FileReads* readFiles)
     : record(readFiles), tally(readFiles) {
+    open(fileName, designMode);
+    // Last, so that a stream listed is one whose destructor will run.
+    if (tally != nullptr) tally->open.push_back(this);
+}
+
+void FPInputStream::open(const KXWString& fileName, bool designMode) {
     FileRead file;
     file.path = fileName;
     // Found before it is opened, so that a change during the read shows afterwards.
@@ -29,6 +35,8 @@ FPInputStream::FPInputStream(const KXWString& fileName, bool designMode, FileRea
 
 FPInputStream::~FPInputStream() {
     proxy.close(false);
+    if (tally != nullptr)
+        tally->open.erase(std::find(tally->open.begin(), tally->open.end(), this));
     if (record == nullptr) return;
     FileRead& file = record->files[recordIndex];
     KXFileStat after;

@@ -23,6 +23,9 @@ class FPInputStream : public xercesc::BinInputStream {
     const XMLCh* getContentType() const override { return nullptr; }
 
   private:
+    // Opens the file and enters it in the record.
+    void open(const KXWString& fileName, bool designMode);
+
     KXFileProxy proxy;
     uint32_t bytesDelivered = 0;
     FileReads* record;
