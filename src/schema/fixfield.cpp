@@ -20,8 +20,18 @@ void FIXField::setTag(const KXWString& t) {
     keyWord = tagWord(key());
 }
 
+size_t FIXField::footprint() const {
+    // A map entry: its tree node and a copy of the tag.
+    constexpr size_t kMapEntry = 64 + sizeof(KXWString);
+    const size_t characters = 2 * static_cast<size_t>(tag.length()) + qualifiedTag.length() +
+                              name.length() + format.length() + value.length();
+    return sizeof(FIXField) + kMapEntry + characters * sizeof(char16_t) + pattern.footprint();
+}
+
 // Subtrees are taken apart without recursion: a schema may nest groups deeper than the
-// stack could follow.
+// stack could follow. A destructor must not fail, so when memory is too short to list a
+// child as pending, the child is destroyed where it stands; that recurses only as deep as
+// its groups nest, which the schema reader holds to 100.
 FIXField::~FIXField() {
     std::vector<FIXField*> pending;
     detachChildren(pending);
@@ -34,9 +44,16 @@ FIXField::~FIXField() {
     }
 }
 
-void FIXField::detachChildren(std::vector<FIXField*>& out) {
+void FIXField::detachChildren(std::vector<FIXField*>& out) noexcept {
     if (children == nullptr) return;
-    for (int32_t i = children->getCount() - 1; i >= 0; --i) out.push_back(children->getAt(i));
+    for (int32_t i = children->getCount() - 1; i >= 0; --i) {
+        FIXField* child = children->getAt(i);
+        try {
+            out.push_back(child);
+        } catch (const std::bad_alloc&) {
+            delete child;
+        }
+    }
     while (children->getCount() > 0) children->dropLast();
     delete children;
     children = nullptr;

@@ -66,13 +66,17 @@ class KXVFIX_API FIXField {
     FIXFieldList* getChildren() const { return children; }
     // Stores the pointer; a list that was there before is not destroyed.
     void setChildren(FIXFieldList* list) { children = list; }
+    // About the bytes the node takes, its texts and value pattern included, and its entry
+    // in a field map; children not counted.
+    size_t footprint() const;
     // A group defined inside another group's definition.
     bool isNested() const { return nested; }
     void setNested(bool on) { nested = on; }
 
   private:
-    // Moves the children into out, leaving this node without a list.
-    void detachChildren(std::vector<FIXField*>& out);
+    // Moves the children into out, leaving this node without a list; a child out cannot
+    // take for want of memory is destroyed at once.
+    void detachChildren(std::vector<FIXField*>& out) noexcept;
 
     KXWString tag;
     KXWString qualifiedTag;

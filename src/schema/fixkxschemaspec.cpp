@@ -2,11 +2,16 @@
 
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/framework/XMLEntityDecl.hpp>
+#include <xercesc/sax/AttributeList.hpp>
 #include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/XMLResourceIdentifier.hpp>
+#include <xercesc/util/XMLString.hpp>
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "kxutil/kxglob.h"
@@ -25,7 +30,7 @@ constexpr int32_t kMaxGroupDepth = 100;
 constexpr char16_t kNestingRefused[] = u"Groups nested deeper than 100 are refused";
 
 // Ends the parse from inside a callback; the load answers false.
-struct NestingRefused {};
+struct LoadRefused {};
 
 constexpr const char* kWarning = "Browser: Warning: At line %d, column %d of file %s: %s";
 constexpr const char* kError = "Browser: Error: At line %d, column %d of file %s: %s";
@@ -99,15 +104,21 @@ void FIXKXSchemaSpec::logException(int32_t level, const char* format,
 // A local entity named by a path is read through the host, like the schema itself, so that
 // it is recorded among the files the schema was made of; any other local one is left to
 // the parser. Nothing is ever fetched from the network: a refused entity reads as empty
-// and fails the load.
-xercesc::InputSource* FIXKXSchemaSpec::resolveEntity(const XMLCh* /*publicId*/,
-                                                     const XMLCh* systemId) {
+// and fails the load. A relative path is woven onto the system id of the entity that
+// declares it, as the parser itself would: an entity declared in dtd/defs.dtd as
+// "parts/x.ent" is dtd/parts/x.ent wherever it is used. The document's position is only
+// the fallback for a declaration the parser gives no base for.
+xercesc::InputSource* FIXKXSchemaSpec::resolveEntity(xercesc::XMLResourceIdentifier* resource) {
+    const XMLCh* systemId = resource->getSystemId();
     if (!isRemote(systemId)) {
-        if (hasScheme(systemId) || locator == nullptr) {
+        const XMLCh* base = resource->getBaseURI();
+        if (base == nullptr || *base == 0)
+            base = locator != nullptr ? locator->getSystemId() : nullptr;
+        if (hasScheme(systemId) || base == nullptr) {
             readFiles.untracked = true;
             return nullptr;
         }
-        const xercesc::LocalFileInputSource woven(locator->getSystemId(), systemId);
+        const xercesc::LocalFileInputSource woven(base, systemId);
         return new FPInputSource(KXWString(woven.getSystemId()), &readFiles);
     }
     KXWString message(u"External entity not fetched, only local files are read: ");
@@ -119,7 +130,18 @@ xercesc::InputSource* FIXKXSchemaSpec::resolveEntity(const XMLCh* /*publicId*/,
 
 void FIXKXSchemaSpec::refuseNesting() {
     refuse(kNestingRefused);
-    throw NestingRefused();
+    throw LoadRefused();
+}
+
+void FIXKXSchemaSpec::charge(size_t bytes) {
+    const uint64_t clamped = std::min<uint64_t>(bytes, SchemaBudget::kCeiling + 1);
+    if (budget.charge(static_cast<int64_t>(clamped))) return;
+    refuse(SchemaBudget::refusal());
+    throw LoadRefused();
+}
+
+void FIXKXSchemaSpec::entityExpanded(const xercesc::XMLEntityDecl& entity) {
+    charge(entity.getValueLen() * sizeof(XMLCh));
 }
 
 void FIXKXSchemaSpec::refuse(const char16_t* message) {
@@ -133,12 +155,19 @@ void FIXKXSchemaSpec::setDocumentLocator(const xercesc::Locator* documentLocator
     locator = documentLocator;
 }
 
+// Text is charged where it comes from: the file's bytes widen the budget, and an entity's
+// expansion is charged as it begins.
 void FIXKXSchemaSpec::characters(const XMLCh* chars, XMLSize_t /*length*/) {
     // The parser may split one element's text into several chunks: keep them all.
     text += chars;
 }
 
-void FIXKXSchemaSpec::startElement(const XMLCh* name, xercesc::AttributeList& /*attributes*/) {
+void FIXKXSchemaSpec::startElement(const XMLCh* name, xercesc::AttributeList& attributes) {
+    // Attributes are not read, but an entity expanded in their values costs the same.
+    size_t length = xercesc::XMLString::stringLen(name);
+    for (XMLSize_t i = 0; i < attributes.getLength(); ++i)
+        length += xercesc::XMLString::stringLen(attributes.getValue(i));
+    charge(length * sizeof(XMLCh));
     KXXmlUtils::XMLChToWchar(name, elementName, false);
     text.clear();
     if (isNamed(elementName, u"Field")) {
@@ -194,11 +223,14 @@ void FIXKXSchemaSpec::handleElement(int code) {
     // Properties that close before any node was begun have nothing to apply to.
     if (code >= 1 && code <= 5 && currentField == nullptr) return;
     switch (code) {
-        case 0:
-            openFields.push_back(new FIXField);
-            currentField = openFields.back();
+        case 0: {
+            // Held until the list has taken it, which may fail for want of memory.
+            auto node = std::make_unique<FIXField>();
+            openFields.push_back(node.get());
+            currentField = node.release();
             currentField->setIsField(1);
             break;
+        }
         case 1:
             applyTag();
             break;
@@ -244,6 +276,7 @@ void FIXKXSchemaSpec::applyTag() {
         KXWString qualified = group->getQualifiedTag();
         qualified += groupTag;
         group->setQualifiedTag(qualified);
+        charge(group->footprint());  // again, now with its texts
     }
     KXWString qualified = bracketPath();
     qualified += text;
@@ -260,7 +293,11 @@ void FIXKXSchemaSpec::endField() {
     if (openFields.empty()) return;
     FIXField* node = openFields.back();
     openFields.pop_back();
-    if (!place(node, true) && currentField == node) currentField = nullptr;
+    if (place(node, true)) {
+        charge(node->footprint());
+    } else if (currentField == node) {
+        currentField = nullptr;
+    }
 }
 
 void FIXKXSchemaSpec::beginGroup() {
@@ -269,7 +306,11 @@ void FIXKXSchemaSpec::beginGroup() {
     group->setNested(groupStack.getCount() > 0);
     group->setQualifiedTag(bracketPath());
     currentField = group;
-    if (!place(group, false) || groupStack.append(group) == nullptr) currentField = nullptr;
+    if (!place(group, false) || groupStack.append(group) == nullptr) {
+        currentField = nullptr;
+        return;
+    }
+    charge(group->footprint());
 }
 
 bool FIXKXSchemaSpec::place(FIXField* node, bool isFieldNode) {

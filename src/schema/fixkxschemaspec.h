@@ -3,6 +3,7 @@
 #pragma once
 
 #include <xercesc/sax/HandlerBase.hpp>
+#include <xercesc/util/XMLEntityResolver.hpp>
 
 #include <cstdint>
 #include <vector>
@@ -10,21 +11,25 @@
 #include "kxutil/kxwstring.h"
 #include "schema/fixfield.h"
 #include "schema/fixfieldlist.h"
+#include "schema/schemabudget.h"
 #include "xmlisrc/readfiles.h"
 
 XERCES_CPP_NAMESPACE_BEGIN
 class DTDValidator;
 class Locator;
+class XMLEntityDecl;
 XERCES_CPP_NAMESPACE_END
 
-class FIXKXSchemaSpec : public xercesc::HandlerBase {
+class FIXKXSchemaSpec : public xercesc::HandlerBase, public xercesc::XMLEntityResolver {
   public:
     FIXKXSchemaSpec() = default;
     FIXKXSchemaSpec(const FIXKXSchemaSpec&) = delete;
     FIXKXSchemaSpec& operator=(const FIXKXSchemaSpec&) = delete;
     ~FIXKXSchemaSpec() override;
 
-    xercesc::InputSource* resolveEntity(const XMLCh* publicId, const XMLCh* systemId) override;
+    // A relative system id is taken from the entity that declares it (the parser's base),
+    // not from where it is referenced; see the definition.
+    xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override;
     void characters(const XMLCh* chars, XMLSize_t length) override;
     void endElement(const XMLCh* name) override;
     void setDocumentLocator(const xercesc::Locator* locator) override;
@@ -45,6 +50,16 @@ class FIXKXSchemaSpec : public xercesc::HandlerBase {
     void writeDiagnostics() const;
     // The files the load read.
     const FileReads& getReadFiles() const { return readFiles; }
+    // What the load took of its budget, at most.
+    int64_t getPeakCharge() const { return budget.peak(); }
+    // Whether the load passed its budget, which the parser's memory is charged to as well;
+    // the parser then stops with its OutOfMemoryException, and this logs the refusal at its
+    // position.
+    bool overBudget() const { return budget.exceeded(); }
+    void refuseOverBudget() { refuse(SchemaBudget::refusal()); }
+    // Each expansion of an entity in content is charged to the budget as its text; the
+    // parser tells of them.
+    void entityExpanded(const xercesc::XMLEntityDecl& entity);
 
   private:
     friend bool loadSchema(FIXKXSchemaSpec& handler, const char* path);
@@ -66,6 +81,8 @@ class FIXKXSchemaSpec : public xercesc::HandlerBase {
     // A fatal diagnostic of the reader's own, at the parser's position; fails the load.
     void refuse(const char16_t* message);
     [[noreturn]] void refuseNesting();
+    // Charges bytes to the budget; past it, refuses the schema and ends the parse.
+    void charge(size_t bytes);
     void applyTag();
     void applyRequirement();
     void beginGroup();
@@ -93,4 +110,5 @@ class FIXKXSchemaSpec : public xercesc::HandlerBase {
     const xercesc::Locator* locator = nullptr;
     std::vector<Diagnostic> diagnostics;
     FileReads readFiles;
+    SchemaBudget budget{readFiles};
 };

@@ -31,6 +31,13 @@ class KXVFIX_API ValuePattern {
         return matchesOther(value);
     }
 
+    // The bytes the split takes beside the pattern text.
+    size_t footprint() const {
+        return words_.capacity() * sizeof(TagWord) +
+               others_.capacity() * sizeof(std::u16string_view) +
+               byteOthers_.capacity() * sizeof(std::string_view) + byteText_.capacity();
+    }
+
   private:
     bool matchesOther(std::u16string_view value) const;
     bool matchesOther(std::string_view value) const;

@@ -10,7 +10,8 @@
 class FPInputStream : public xercesc::BinInputStream {
   public:
     // Opens the file; isOpen() tells whether that worked. With a record, the file is
-    // entered in it, and what the stream reads is hashed there.
+    // entered in it, what the stream reads is hashed there, and its size is added to the
+    // record's bytes, even when the file cannot be entered.
     FPInputStream(const KXWString& fileName, bool designMode, FileReads* record = nullptr);
     ~FPInputStream() override;
 
@@ -22,9 +23,15 @@ class FPInputStream : public xercesc::BinInputStream {
     const XMLCh* getContentType() const override { return nullptr; }
 
   private:
+    // Opens the file and enters it in the record.
+    void open(const KXWString& fileName, bool designMode);
+
     KXFileProxy proxy;
     uint32_t bytesDelivered = 0;
     FileReads* record;
+    FileReads* tally;
+    int64_t bytesRead = 0;
+    int64_t counted = 0;     // of this file's bytes, those in tally
     size_t recordIndex = 0;  // this file's entry in record
     bool ended = false;      // a read found the end of the file
 };

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <xercesc/util/BinInputStream.hpp>
+
 #include "kxutil/kxfilestat.h"
 #include "kxutil/kxwstring.h"
 
@@ -22,6 +24,12 @@ struct FileReads {
     std::vector<FileRead> files;
     // An entity the parser opened by itself, which nobody recorded.
     bool untracked = false;
+    // The streams made with this record and not yet destroyed. The parser may lose one
+    // when memory runs out as it takes it up; once the parser is gone, any still here are.
+    std::vector<xercesc::BinInputStream*> open;
+    // The size of every file a stream opened with this record, each time one is opened (or
+    // what was read of it, when more, or when its size is unknown).
+    int64_t bytes = 0;
 };
 
 // FNV-1a over the bytes, continuing from hash.

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "checks/checkharness.h"
 #include "fix/kxfixvalidator.h"
@@ -121,40 +123,59 @@ TEST(AllocationFailure, AppendAddChildAndNewValidatorAnswerNullAndChangeNothing)
     EXPECT_EQ(list.append(extra), extra);
 }
 
+std::vector<std::u16string> messages(const KXValidator& v) {
+    std::vector<std::u16string> out;
+    for (int32_t i = 0; i < v.errorCount(); ++i) out.emplace_back(v.errorAt(i).message.c_str());
+    return out;
+}
+
 // Wherever memory runs out in a validation, Validate answers "not performed" and names the
-// lack of memory, lets go of the source and the schema model, and the next call works.
+// lack of memory, lets go of the source and the schema model, and the next call works: with
+// the schema kept from the call before, and with one read within the failing call, where
+// the XML parser runs out too (never taken for a schema it cannot read). A failure the call
+// could do without (letting go of the last model) leaves its findings as they were.
 TEST(AllocationFailure, ValidateReportsRunningOutOfMemoryAsAResult) {
-    const testutil::TempFile schema(
+    const std::string schemaText =
         "<S><Transaction><Field><Tag>8</Tag></Field><Field><Tag>9</Tag></Field>"
         "<Field><Tag>35</Tag><Value>D</Value></Field><Field><Tag>.1</Tag></Field>"
         "<Field><Tag>10</Tag><Requirement>R</Requirement></Field>"
         "<Group><Field><Tag>78</Tag></Field><Sequence><Field><Tag>79</Tag>"
-        "<Requirement>R</Requirement></Field></Sequence></Group></Transaction></S>",
-        ".xml");
+        "<Requirement>R</Requirement></Field></Sequence></Group></Transaction></S>";
+    const testutil::TempFile schema(schemaText, ".xml"), sameSchema(schemaText, ".xml");
     const testutil::TempFile source(testutil::fix("8=FIX.4.4|9=5|35=F|.1=x|78=2|79=a|.1=y|"));
-    KXWString schemaPath;
+    KXWString schemaPath, otherPath;
     schemaPath.Assign(schema.c_str(), KX_CSET_DEFAULT);
+    otherPath.Assign(sameSchema.c_str(), KX_CSET_DEFAULT);
     KXConnTarget target;
     target.name = source.c_str();
     const std::u16string outOfMemory(findingText(KXFinding::OutOfMemory).text);
-    KXFIXValidator validator;
-    validator.SchemaFile(schemaPath.c_str());
-    for (int served = 0;; ++served) {
-        validator.clearErrors();
-        ASSERT_EQ(validator.Validate(target), BATCH_OK);  // the schema loaded in peace, and
-        ASSERT_EQ(validator.errorCount(), 3);             // 35's value, 79 and 10 reported
-        validator.clearErrors();
-        throwingAfter = served;
-        const BATCHERR result = validator.Validate(target);
-        const bool ranOut = throwingAfter == -1;
-        throwingAfter = -1;
-        if (!ranOut) break;  // every allocation of a validation has failed once
-        EXPECT_EQ(result, BATCH_NOT_PERFORMED) << served;
-        ASSERT_GT(validator.errorCount(), 0) << served;
-        const KXValError& last = validator.errorAt(validator.errorCount() - 1);
-        EXPECT_EQ(std::u16string(last.message.c_str()), outOfMemory) << served;
-        EXPECT_EQ(std::u16string(last.file.c_str()),
-                  std::u16string(source.path().begin(), source.path().end()));
+    for (const KXWString* failingSchema : {&schemaPath, &otherPath}) {
+        SCOPED_TRACE(failingSchema == &schemaPath ? "schema kept" : "schema read");
+        KXFIXValidator validator;
+        for (int served = 0;; ++served) {
+            validator.clearErrors();
+            validator.SchemaFile(schemaPath.c_str());
+            ASSERT_EQ(validator.Validate(target), BATCH_OK);  // the schema loaded in peace, and
+            ASSERT_EQ(validator.errorCount(), 3);             // 35's value, 79 and 10 reported
+            const std::vector<std::u16string> inPeace = messages(validator);
+            validator.clearErrors();
+            validator.SchemaFile(failingSchema->c_str());
+            throwingAfter = served;
+            const BATCHERR result = validator.Validate(target);
+            const bool ranOut = throwingAfter == -1;
+            throwingAfter = -1;
+            if (!ranOut) break;  // every allocation of a validation has failed once
+            if (result == BATCH_OK) {
+                EXPECT_EQ(messages(validator), inPeace) << served;
+                continue;
+            }
+            EXPECT_EQ(result, BATCH_NOT_PERFORMED) << served;
+            ASSERT_GT(validator.errorCount(), 0) << served;
+            const KXValError& last = validator.errorAt(validator.errorCount() - 1);
+            EXPECT_EQ(std::u16string(last.message.c_str()), outOfMemory) << served;
+            EXPECT_EQ(std::u16string(last.file.c_str()),
+                      std::u16string(source.path().begin(), source.path().end()));
+        }
     }
 }
 

@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 #include <xercesc/util/PlatformUtils.hpp>
 
+#if defined(_WIN32)
+#include <direct.h>
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -150,6 +157,71 @@ TEST(SchemaReader, ReadsLocalEntitiesButNothingFromTheNetwork) {
     EXPECT_EQ(std::u16string(s.at(u"1")->getValue().c_str()), u"Y|N|A|B");
 }
 
+std::string repeated(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+// A model may take 128 times the size of its files (4 MiB at least), never more than
+// 256 MiB: however it would grow past that, the load is refused as the parser's fatal errors
+// are, without building it first.
+TEST(SchemaReader, RefusesASchemaWhoseModelWouldOutgrowItsFiles) {
+    const std::string x10k(10000, 'x'), x1m(1000000, 'x');
+    const std::string entity10k = "<!DOCTYPE S [<!ENTITY e '" + x10k + "'>]>";
+    std::string deep;  // each node's qualified tag spells the tags of every group above it
+    for (int i = 1; i <= 100; ++i)
+        deep += "<Group><Field><Tag>" + std::string(5000, 'a') + std::to_string(i) +
+                "</Tag></Field><Sequence>";
+    deep += repeated("</Sequence></Group>", 100);
+    // Entities are built of others only outside the document.
+    const testutil::TempFile builtOfOthers(
+        "<!ENTITY % p '" + x10k + "'><!ENTITY big '" + repeated("%p;", 2000) + "'>", ".dtd");
+    const std::pair<const char*, std::string> cases[] = {
+        {"an entity expanded in values",
+         entity10k + fields(repeated("<Field><Tag>1</Tag><Value>&e;</Value></Field>", 2000))},
+        {"an entity expanded in text nothing reads",
+         entity10k + fields("<Note>" + repeated("&e;", 2000) + "</Note>")},
+        {"an entity expanded in attributes",
+         entity10k + fields(repeated("<Field a='&e;'><Tag>1</Tag></Field>", 2000))},
+        {"an entity value built of others, never used",
+         "<!DOCTYPE S [<!ENTITY % d SYSTEM '" + builtOfOthers.path() + "'> %d;]>" + fields("")},
+        {"groups nested with long tags", fields(deep)},
+        // 3 MB allow 384 MB but for the ceiling.
+        {"past the ceiling",
+         "<!DOCTYPE S [<!ENTITY e '" + x1m + "'>]>" +
+             fields("<Note>" + std::string(2000000, ' ') + repeated("&e;", 160) + "</Note>")},
+    };
+    for (const auto& [name, doc] : cases) {
+        SCOPED_TRACE(name);
+        LoadedText s(doc);
+        EXPECT_FALSE(s.ok);
+        ASSERT_EQ(s.log.size(), 1u);
+        // At the place the parser had reached, in whichever file that was.
+        EXPECT_TRUE(s.log[0].rfind("Browser: Fatal: At line ", 0) == 0 &&
+                    s.log[0].find(": Schema refused: its model would take more than 128 times "
+                                  "the size of its files (4 MiB at least) or more than 256 MiB") !=
+                        std::string::npos)
+            << s.log[0];
+    }
+}
+
+// The bundled schemas stay well within what their size allows.
+TEST(SchemaReader, LoadsTheBundledSchemasWellWithinTheirBudget) {
+    for (const char* name :
+         {"FIX40", "FIX41", "FIX42", "FIX43", "FIX44", "FIX50", "FIX50SP1", "FIX50SP2"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(KXVFIX_SOURCE_DIR) + "/schemas/" + name + ".xml";
+        const int64_t size =
+            static_cast<int64_t>(std::ifstream(path, std::ios::binary | std::ios::ate).tellg());
+        Loaded s(path);
+        EXPECT_TRUE(s.ok);
+        EXPECT_TRUE(s.log.empty());
+        EXPECT_LT(s.spec.getPeakCharge() * 3,
+                  SchemaBudget::kFloor + SchemaBudget::kMultiple * size);
+    }
+}
+
 // Misplaced and unfinished elements: the sanitizer build reports any leak or double free.
 TEST(SchemaReader, MisplacedElementsNeitherLeakNorDoubleFree) {
     const std::tuple<const char*, bool, std::vector<std::string>> cases[] = {
@@ -256,6 +328,60 @@ TEST(SchemaCache, KeepsAModelOnlyWhileEveryFileItWasMadeOfIsUnchanged) {
         EXPECT_EQ(log.size(), step.expected == "none" ? 0U : 1U);  // the warning, each time
     }
     std::remove(dtd.c_str());
+}
+
+bool makeDirectory(const std::string& path) {
+#if defined(_WIN32)
+    return _mkdir(path.c_str()) == 0;
+#else
+    return mkdir(path.c_str(), 0700) == 0;
+#endif
+}
+
+bool removeDirectory(const std::string& path) {
+#if defined(_WIN32)
+    return _rmdir(path.c_str()) == 0;
+#else
+    return rmdir(path.c_str()) == 0;
+#endif
+}
+
+// A relative external entity is found beside the DTD that declares it, not beside the
+// schema that uses it (where a file of the same name waits to be read by mistake), and an
+// edit of it counts as the schema's.
+TEST(SchemaCache, FindsAnEntityBesideTheDTDThatDeclaresItAndSeesItsEdits) {
+    const std::string dir = testutil::temporaryName("");
+    std::remove(dir.c_str());
+    const std::string schema = dir + "/schema.xml", dtd = dir + "/dtd/defs.dtd",
+                      members = dir + "/dtd/parts/members.ent", decoy = dir + "/parts/members.ent";
+    for (const std::string& d : {dir, dir + "/dtd", dir + "/dtd/parts", dir + "/parts"})
+        ASSERT_TRUE(makeDirectory(d)) << d;
+    write(schema,
+          "<!DOCTYPE S [<!ENTITY % defs SYSTEM 'dtd/defs.dtd'> %defs;]><S><Transaction>"
+          "<Field><Tag>35</Tag><Value>&members;</Value></Field></Transaction></S>");
+    write(dtd, "<!ENTITY members SYSTEM 'parts/members.ent'>");
+    write(decoy, "X|Y");
+    const struct {
+        const char* change;
+        std::string text, expected;
+        uint32_t parses;
+    } steps[] = {
+        {"first load", "D|F", "D|F", 1},
+        {"unchanged", "", "D|F", 1},
+        {"entity rewritten", "D|G", "D|G", 2},
+    };
+    SchemaCache cache;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.change);
+        if (!step.text.empty()) write(members, step.text);
+        std::vector<std::string> log;
+        EXPECT_EQ(value35(cache, schema, log), step.expected);
+        EXPECT_EQ(cache.parses(), step.parses);
+        EXPECT_EQ(log, std::vector<std::string>{});
+    }
+    for (const std::string& f : {schema, dtd, members, decoy}) std::remove(f.c_str());
+    for (const std::string& d : {dir + "/parts", dir + "/dtd/parts", dir + "/dtd", dir})
+        EXPECT_TRUE(removeDirectory(d)) << d;
 }
 
 TEST(SchemaCache, AFileThatLooksTheSameIsReadAgainWhileItsTimesAreRecent) {
