@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "kxutil/kxwstring.h"
@@ -48,7 +49,11 @@ void SchemaSnapshots::present(const std::string& path) {
     name.Assign(path.c_str(), KX_CSET_DEFAULT);
     KXFileStat file;
     std::vector<char> bytes;
-    if (!KXStatFile(name.c_str(), file) || !readWhole(path, bytes)) return;
-    auto snapshot = std::make_unique<Snapshot>(std::move(bytes), file, name);
-    if (snapshot->publish()) byPath_[path] = std::move(snapshot);
+    try {
+        if (!KXStatFile(name.c_str(), file) || !readWhole(path, bytes)) return;
+        auto snapshot = std::make_unique<Snapshot>(std::move(bytes), file, name);
+        if (snapshot->publish()) byPath_[path] = std::move(snapshot);
+    } catch (const std::bad_alloc&) {
+        // Too large to hold a copy of: the validator reads the file itself.
+    }
 }

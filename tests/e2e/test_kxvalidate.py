@@ -170,7 +170,7 @@ class KxvalidateTest(ProgramTest):
              r"^\S*bad\.xml:2:\d+: fatal error: expected end of tag 'Field'\r?\n$"),
             (["-s", laughs, order], laughs, "Not a valid schema spec file!", "entity expansions"),
             (["-s", expanded, order], expanded, "Not a valid schema spec file!",
-             r"Browser: Fatal: At line 1, column \d+ of file .*expanded\.xml: Schema refused: "
+             r"expanded\.xml:1:\d+: fatal error: Schema refused: "
              r"its model would take more than 128 times the size of its files \(4 MiB at least\) "
              r"or more than 256 MiB"),
             (["-s", NULL_DEVICE, order], NULL_DEVICE, "Not a valid schema spec file!", ""),
