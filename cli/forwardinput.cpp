@@ -68,15 +68,22 @@ class Forward : public Input {
         return 0;
     }
 
+    // Decoded bytes into out: what the decoder gives from the input at hand, more input
+    // read only when it gives nothing (so that a live pipe's data goes out as it comes).
     int32_t decode(unsigned char* out, int32_t count) {
         DecodeBuffers b;
         b.out = out;
         b.outLeft = static_cast<uint32_t>(count);
+        bool more = true;        // input may follow what in_ holds
+        bool needInput = false;  // the decoder gave all it could from what it had
         while (b.outLeft > 0 && failure_.empty()) {
-            const bool more = at_ < end_ || fill();
-            if (!failure_.empty()) break;
+            if (at_ == end_ && (needInput || betweenStreams_)) {
+                if (b.outLeft < static_cast<uint32_t>(count)) break;
+                more = fill();
+                if (!failure_.empty()) break;
+                if (betweenStreams_ && !more) break;  // the end of the data, after a whole stream
+            }
             if (betweenStreams_) {
-                if (!more) break;  // the end of the data, after a whole stream
                 if (!decoder_->restart(failure_)) break;
                 betweenStreams_ = false;
             }
@@ -86,10 +93,11 @@ class Forward : public Input {
             const uint32_t inBefore = b.inLeft, outBefore = b.outLeft;
             const Decoder::Result result = decoder_->decode(b, failure_);
             at_ = end_ - static_cast<int32_t>(b.inLeft);
+            needInput =
+                result == Decoder::Result::Going && b.inLeft == inBefore && b.outLeft == outBefore;
             if (result == Decoder::Result::StreamEnd) {
                 betweenStreams_ = true;
-            } else if (result == Decoder::Result::Going && b.inLeft == inBefore &&
-                       b.outLeft == outBefore) {
+            } else if (needInput && (inBefore > 0 || !more)) {
                 // Stuck: at the end, the stream is cut short; before it, never taken for one.
                 failure_ = std::string(nameOf(format_)) +
                            (more ? ": cannot decode" : ": unexpected end of file");
