@@ -236,6 +236,46 @@ TEST(Compression, ACutOrDamagedStreamStopsReadingWhereItFails) {
     }
 }
 
+// The bytes, then their CRC32, least significant byte first.
+std::string withCrc(std::string bytes) {
+    uint32_t crc =
+        crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+    for (int i = 0; i < 4; ++i, crc >>= 8) bytes += static_cast<char>(crc & 0xff);
+    return bytes;
+}
+
+// The start of a stream that asks for a window of 2^log bytes: for zstd a frame header and
+// an empty last block; for xz the stream header and a block header whose one filter,
+// LZMA2, has a dictionary that large.
+std::string askingForWindow(Compression c, int log) {
+    if (c == Compression::Zstd) {
+        return std::string("\x28\xb5\x2f\xfd\x00", 5) + static_cast<char>((log - 10) << 3) +
+               std::string("\x01\x00\x00", 3);
+    }
+    return std::string(
+               "\xfd"
+               "7zXZ\0",
+               6) +
+           withCrc(std::string("\x00\x01", 2)) +
+           withCrc(std::string("\x02\x00\x21\x01", 4) + static_cast<char>((log - 12) * 2) +
+                   std::string(3, '\0'));
+}
+
+TEST(Compression, AWindowLargerThanTheLimitIsRefused) {
+    for (const Compression c : {Compression::Xz, Compression::Zstd}) {
+        SCOPED_TRACE(nameOf(c));
+        if (!built(c)) continue;
+        for (const Read& r : readBothWays(askingForWindow(c, 30), 4096)) {
+            EXPECT_EQ(std::make_tuple(r.text, r.failedAt), std::make_tuple("", 0));
+            EXPECT_NE(r.error.find("memory"), std::string::npos) << r.error;
+        }
+        // Within the limit, the same header is read on.
+        for (const Read& r : readBothWays(askingForWindow(c, 26), 4096)) {
+            EXPECT_EQ(r.error.find("memory"), std::string::npos) << r.error;
+        }
+    }
+}
+
 TEST(Compression, PlainDataReadAsItIsWhateverItsName) {
     // Plain bytes that begin as a magic might, through a pipe as from a file.
     for (const std::string& plain : {std::string("\x1f"), std::string("BZ"), text(70000),
