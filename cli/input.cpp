@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "decompress.h"
+
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
@@ -172,40 +174,6 @@ class RegularFile : public Input {
     int64_t size_;
 };
 
-// Standard input, a pipe or a device: each offset is read once, in order.
-class Stream : public Input {
-  public:
-    Stream(int32_t fd, bool owned) : fd_(fd), owned_(owned) {}
-    ~Stream() override {
-        if (owned_) closeDescriptor(fd_);
-    }
-
-  protected:
-    int32_t readSome(int64_t offset, void* buffer, int32_t count, std::string& why) override {
-        if (!failure_.empty()) {
-            why = failure_;  // what a failed read took is gone
-            return -1;
-        }
-        if (offset != next_) {
-            why = "cannot go back in a stream";
-            return -1;
-        }
-        const int32_t n = readDescriptor(fd_, buffer, count);
-        if (n < 0) {
-            failure_ = why = systemError();
-            return -1;
-        }
-        next_ += n;
-        return n;
-    }
-
-  private:
-    int32_t fd_;
-    bool owned_;
-    int64_t next_ = 0;
-    std::string failure_;
-};
-
 #if defined(_WIN32)
 bool isDirectoryPath(const KXWString& wide) {
     struct _stat64 st;
@@ -245,15 +213,29 @@ int32_t openFile(const std::string& path, FileStatus& st, std::string& why) {
     return fd;
 }
 
-bool endsWith(const std::string& text, const char* suffix) {
-    const size_t n = std::strlen(suffix);
-    return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
+// The first bytes of a file read forward, as many as tell whether it is compressed: fewer
+// at its end or a failure, which a later read meets again.
+std::string headOf(int32_t fd) {
+    unsigned char head[8];
+    int32_t got = 0;
+    while (!compressionOf(head, got)) {
+        const int32_t n = readDescriptor(fd, head + got, static_cast<int32_t>(sizeof head) - got);
+        if (n <= 0) break;
+        got += n;
+    }
+    return std::string(reinterpret_cast<const char*>(head), static_cast<size_t>(got));
+}
+
+bool isCompressed(const std::string& head) {
+    const std::optional<Compression> format = compressionOf(
+        reinterpret_cast<const unsigned char*>(head.data()), static_cast<int32_t>(head.size()));
+    return format.value_or(Compression::None) != Compression::None;
 }
 
 }  // namespace
 
 int64_t presentedSize(const std::string& path) {
-    if (path == "-" || endsWith(path, ".gz")) return -1;
+    if (path == "-") return -1;
 #if defined(_WIN32)
     KXWString wide;
     wide.Assign(path.c_str(), KX_CSET_DEFAULT);
@@ -262,9 +244,15 @@ int64_t presentedSize(const std::string& path) {
         return -1;
 #else
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !isRegular(st)) return -1;
+    if (::stat(path.c_str(), &st) != 0 || !isRegular(st)) return -1;  // a pipe is not opened
 #endif
-    return static_cast<int64_t>(st.st_size);
+    FileStatus opened;
+    std::string why;
+    const int32_t fd = openFile(path, opened, why);
+    if (fd < 0) return -1;
+    const bool plain = isRegular(opened) && !isCompressed(headOf(fd));
+    closeDescriptor(fd);
+    return plain ? static_cast<int64_t>(opened.st_size) : -1;
 }
 
 std::string cannotOpen(const std::string& path) {
@@ -279,15 +267,17 @@ std::unique_ptr<Input> Input::open(const std::string& path, std::string& why) {
     if (path == "-") {
 #if defined(_WIN32)
         _setmode(_fileno(stdin), _O_BINARY);
-        return std::make_unique<Stream>(_fileno(stdin), false);
+        return openForward(_fileno(stdin), false, "");
 #else
-        return std::make_unique<Stream>(STDIN_FILENO, false);
+        return openForward(STDIN_FILENO, false, "");
 #endif
     }
     FileStatus st;
     const int32_t fd = openFile(path, st, why);
     if (fd < 0) return nullptr;
-    if (endsWith(path, ".gz")) return openGzip(fd);
-    if (isRegular(st)) return std::make_unique<RegularFile>(fd, static_cast<int64_t>(st.st_size));
-    return std::make_unique<Stream>(fd, true);
+    if (!isRegular(st)) return openForward(fd, true, "");
+    // Read past, the first bytes go to the decoder; a plain file is read at offsets.
+    std::string head = headOf(fd);
+    if (isCompressed(head)) return openForward(fd, true, head);
+    return std::make_unique<RegularFile>(fd, static_cast<int64_t>(st.st_size));
 }

@@ -1,6 +1,7 @@
 // The files the program reads, as byte sources that tell why a read failed: a regular
 // file (read at any offset), standard input or another pipe or device (read forward
-// once), and gzip files (decompressed as they are read, forward).
+// once), and compressed data from either (recognised by its first bytes, decoded as it
+// is read, forward).
 #pragma once
 
 #include <cstdint>
@@ -14,8 +15,9 @@ class Input : public KXByteSource {
     // A read that fails is made this many times in all before the failure counts.
     static constexpr int32_t kAttempts = 3;
 
-    // "-" is standard input; a name ending in ".gz" is decompressed as it is read. Null,
-    // with the system's reason in why, when the file cannot be opened or is a directory.
+    // "-" is standard input. Data that begins as gzip, xz, zstd or bzip2 does is decoded as
+    // it is read, whatever its name. Null, with the system's reason in why, when the file
+    // cannot be opened or is a directory.
     static std::unique_ptr<Input> open(const std::string& path, std::string& why);
 
     // A regular file's size in bytes when it was opened; -1 for an input read forward only.
@@ -49,15 +51,16 @@ class Input : public KXByteSource {
 };
 
 // The bytes the file presents when read whole: a regular file's size; -1 for standard
-// input, a pipe, a device or gzip, whose length is known at their end only.
+// input, a pipe, a device or compressed data, whose length is known at their end only.
 int64_t presentedSize(const std::string& path);
 
 // Why the file at path cannot be opened for reading: the system's reason ("Is a
 // directory" for a directory); empty when it can.
 std::string cannotOpen(const std::string& path);
 
-// A gzip file read forward from a descriptor the caller opened, and owns from now on.
-std::unique_ptr<Input> openGzip(int32_t fd);
+// The data read forward from a descriptor, decoded when it is compressed; head holds the
+// first bytes, read from it already. The input closes the descriptor when it owns it.
+std::unique_ptr<Input> openForward(int32_t fd, bool owned, const std::string& head);
 
 // Shared by the inputs: a read from a descriptor, again when interrupted (bytes, 0 at the
 // end, -1 with errno set), the system's text for errno, and closing.

@@ -1,14 +1,31 @@
-"""End-to-end tests of FIX files as users hold them: the framings, standard input and gzip,
-where each finding lies, the schema chosen from the data, and input that cannot be read."""
+"""End-to-end tests of FIX files as users hold them: the framings, standard input and
+compressed data, where each finding lies, the schema chosen from the data, and input that
+cannot be read."""
 
+import bz2
 import gzip
+import json
+import lzma
 import os
+import select
 import subprocess
 import unittest
 import zlib
 
 from test_kxvalidate import (KXVALIDATE, ORDER as GOOD, PREFIX, ROOT, RUNNER, SOH, ENCODING,
-                             ProgramTest, lines, message, program_path)
+                             WINDOWS, ProgramTest, lines, message, program_path)
+
+
+def zstd(data):
+    return subprocess.run(["zstd", "-q", "-c"], input=data, stdout=subprocess.PIPE,
+                          check=True).stdout
+
+
+COMPRESSORS = {"gzip": gzip.compress, "xz": lzma.compress, "zstd": zstd, "bzip2": bz2.compress}
+MAGIC = {"gzip": b"\x1f\x8b", "xz": b"\xfd7zXZ\x00", "zstd": b"\x28\xb5\x2f\xfd",
+         "bzip2": b"BZh9"}
+# Debian has only zlib for mingw: the Windows build reads gzip alone.
+BUILT = {"gzip"} if WINDOWS else set(COMPRESSORS)
 
 
 class FormsTest(ProgramTest):
@@ -77,22 +94,44 @@ class FormsTest(ProgramTest):
                 self.assertEqual(auto[1][0]["framing"], "stream")
                 self.assertEqual(auto, self.run_json("--framing", "stream", file, schema=False))
 
-    def test_standard_input_and_gzip_read_as_the_file(self):
+    def test_standard_input_and_compressed_data_read_as_the_file(self):
         wrong = GOOD.replace("35=D", "35=X")
-        # Over a MiB, so that what was read first is dropped before the end; gzip in two
-        # members.
+        # Over a MiB, so that what was read first is dropped before the end; compressed in
+        # two streams, known by their first bytes whatever the name.
         for name, content in [("stream", wrong + GOOD * 20000 + wrong),
                               ("lines", lines(GOOD, PREFIX + wrong) * 10000)]:
-            with self.subTest(name):
-                data = content.encode()
-                status, files, findings = self.run_json(self.write("plain.fix", data))
-                self.assertEqual(status, 1)
-                packed = self.write("packed.fix.gz", gzip.compress(data[:99999])
-                                    + gzip.compress(data[99999:]))
-                for source, stdin in [(packed, None), ("-", data)]:
+            data = content.encode()
+            status, files, findings = self.run_json(self.write("plain.fix", data))
+            self.assertEqual(status, 1)
+            inputs = [("plain from standard input", "-", data),
+                      ("plain named .gz", self.write("plain.gz", data), None)]
+            for format in sorted(BUILT):
+                packed = COMPRESSORS[format](data[:99999]) + COMPRESSORS[format](data[99999:])
+                inputs += [(format, self.write("packed.fix", packed), None),
+                           (format + " from standard input", "-", packed)]
+            for form, source, stdin in inputs:
+                with self.subTest(name, form=form):
                     self.assertEqual(self.run_json(source, stdin=stdin)[1:],
                                      ([dict(files[0], source=source)],
                                       [dict(f, file=source, source=source) for f in findings]))
+
+    def test_a_compressed_live_pipe_is_read_as_it_comes(self):
+        # A whole stream's findings are written while the next stream is still to come.
+        bad = lines(GOOD.replace("35=D", "35=X"), GOOD).encode()
+        for format in sorted(BUILT):
+            with self.subTest(format):
+                with subprocess.Popen(RUNNER + [KXVALIDATE, "-s", self.schema, "--format",
+                                                "json", "-"], stdin=subprocess.PIPE,
+                                      stdout=subprocess.PIPE, stderr=subprocess.DEVNULL) as child:
+                    child.stdin.write(COMPRESSORS[format](bad))
+                    child.stdin.flush()
+                    ready, _, _ = select.select([child.stdout], [], [], 20)
+                    self.assertTrue(ready, "no finding while the input stays open")
+                    self.assertEqual(json.loads(child.stdout.readline())["message_number"], 1)
+                    child.stdin.write(COMPRESSORS[format](lines(GOOD).encode()))
+                    child.stdin.close()
+                    rest = child.stdout.read()
+                self.assertIn(b'"messages":3', rest.replace(b" ", b""))
 
     def test_each_version_takes_its_bundled_schema(self):
         def heartbeat(begin, *more):
@@ -128,7 +167,7 @@ class FormsTest(ProgramTest):
             self.assertLess(usage.ru_maxrss, 64 << 10)
 
     def test_input_that_ends_early_or_cannot_be_read(self):
-        cut = gzip.compress((lines(GOOD) * 20000).encode())
+        text = (lines(GOOD) * 20000).encode()
         # Blocks that inflate, ending inside a message, then one that cannot: the read fails
         # mid-file, right after output that must still be delivered.
         packer = zlib.compressobj(wbits=31)
@@ -137,23 +176,51 @@ class FormsTest(ProgramTest):
         at = len(GOOD) * 10000 + 30
         bad = self.write("bad.fix.gz", failing)
         invalid = "reading stopped: gzip: invalid block type"
-        cases = [  # name, file, framing, exit status, messages, findings, place of the last
-            ("truncated gzip", self.write("cut.fix.gz", cut[:len(cut) // 2]), "auto", 2, None,
-             ["reading stopped: gzip: unexpected end of file"], None),
-            ("failing gzip, stream", bad, "stream", 2, 10000, [invalid], (at, 1, at + 1)),
-            ("failing gzip, messages", bad, "messages", 2, 10000, [invalid], (at, 1, at + 1)),
-            ("not gzip", self.write("plain.fix.gz", GOOD), "auto", 2, 0,
-             ["reading stopped: not gzip data"], None),
-            ("a pipe that ends early", "-", "auto", 1, 1,
+        cases = [  # name, file, standard input, framing, exit status, messages, the findings
+            # (the last one's beginning), place of the last
+            ("failing gzip, stream", bad, None, "stream", 2, 10000, [invalid], (at, 1, at + 1)),
+            ("failing gzip, messages", bad, None, "messages", 2, 10000, [invalid],
+             (at, 1, at + 1)),
+            ("plain text named .gz", self.write("plain.fix.gz", GOOD), None, "auto", 0, 1, [],
+             None),
+            ("a pipe that ends early", "-", GOOD[:40].encode(), "auto", 1, 1,
              ["Field 10 is missing", "data ends inside a message"], None),
         ]
-        for name, file, framing, status, count, expected, place in cases:
+        for format in sorted(COMPRESSORS):
+            stopped = "reading stopped: " + format + ": "
+            if format not in BUILT:  # recognised by its first bytes, and not taken for text
+                cases.append((format + " not built", self.write(format + ".fix", MAGIC[format]
+                                                                + text), None, "auto", 2, 0,
+                              [stopped + "not supported by this build"], (0, 1, 1)))
+                continue
+            packed = COMPRESSORS[format](text)
+            damaged = bytearray(packed)
+            damaged[len(damaged) // 2] ^= 0xff
+            for where, stdin in [("", None), (" from standard input", "stdin")]:
+                def source(name, data):
+                    if stdin is None:
+                        return self.write(format + "-" + name, data), None
+                    return "-", data
+                cases += [
+                    ("truncated " + format + where, *source("cut.fix", packed[:len(packed) // 2]),
+                     "auto", 2, None, [stopped + "unexpected end of file"], None),
+                    ("damaged " + format + where, *source("damaged.fix", bytes(damaged)), "auto",
+                     2, None, [stopped], None),
+                    # A whole stream, then what begins none: read up to its end.
+                    (format + " then no stream" + where,
+                     *source("trailing.fix", packed + b"no stream, long enough for a header\n"),
+                     "auto", 2, 20000, [stopped], (len(text), 20001, 1)),
+                ]
+        for name, file, stdin, framing, status, count, expected, place in cases:
             with self.subTest(name):
-                got, files, findings = self.run_json("--framing", framing, file,
-                                                     stdin=GOOD[:40].encode())
-                self.assertEqual((got, [f["message"] for f in findings]), (status, expected))
-                # A message cut by the end of the data is a check that failed.
-                self.assertEqual(findings[-1]["result"], 19 if status == 2 else 4)
+                got, files, findings = self.run_json("--framing", framing, file, stdin=stdin)
+                self.assertEqual(got, status, findings)
+                if expected:
+                    self.assertTrue(findings[-1]["message"].startswith(expected[-1]), findings)
+                    # A message cut by the end of the data is a check that failed.
+                    self.assertEqual(findings[-1]["result"], 19 if status == 2 else 4)
+                if status != 2:
+                    self.assertEqual([f["message"] for f in findings], expected)
                 if count is not None:
                     self.assertEqual(files[0]["messages"], count)
                 if place:

@@ -1,0 +1,297 @@
+// Compressed inputs: known by their first bytes whatever their name, decoded whole across
+// streams and reads from a file or a pipe, and a cut or damaged stream never taken for
+// the end of the data.
+#define ZLIB_CONST
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <optional>
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#if defined(KXV_WITH_XZ)
+#include <lzma.h>
+#endif
+#if defined(KXV_WITH_ZSTD)
+#include <zstd.h>
+#endif
+#if defined(KXV_WITH_BZIP2)
+#include <bzlib.h>
+#endif
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+#include "decompress.h"
+#include "input.h"
+#include "testutil.h"
+
+namespace {
+
+const Compression kFormats[] = {Compression::Gzip, Compression::Xz, Compression::Zstd,
+                                Compression::Bzip2};
+
+bool built(Compression c) {
+    std::string why;
+    return makeDecoder(c, why) != nullptr;
+}
+
+// Text that compresses to more than one read of the input's buffer.
+std::string text(size_t n) {
+    std::string out;
+    uint32_t state = 1;
+    for (size_t i = 0; i < n; ++i) {
+        state = state * 1103515245u + 12345u;
+        out += static_cast<char>(i % 64 == 63 ? '\n' : 'a' + (state >> 16) % 26);
+    }
+    return out;
+}
+
+// One stream of c holding text; empty where this build has no encoder for c.
+std::string compress(Compression c, const std::string& text) {
+    std::string out(text.size() + text.size() / 2 + 1024, '\0');
+    auto* to = reinterpret_cast<unsigned char*>(out.data());
+    const auto* from = reinterpret_cast<const unsigned char*>(text.data());
+    size_t size = 0;
+    switch (c) {
+        case Compression::Gzip: {
+            z_stream z{};
+            deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+            z.next_in = from;
+            z.avail_in = static_cast<uInt>(text.size());
+            z.next_out = to;
+            z.avail_out = static_cast<uInt>(out.size());
+            deflate(&z, Z_FINISH);
+            size = z.total_out;
+            deflateEnd(&z);
+            break;
+        }
+#if defined(KXV_WITH_XZ)
+        case Compression::Xz:
+            lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr, from, text.size(), to, &size,
+                                    out.size());
+            break;
+#endif
+#if defined(KXV_WITH_ZSTD)
+        case Compression::Zstd:
+            size = ZSTD_compress(to, out.size(), from, text.size(), 3);
+            break;
+#endif
+#if defined(KXV_WITH_BZIP2)
+        case Compression::Bzip2: {
+            auto n = static_cast<unsigned>(out.size());
+            BZ2_bzBuffToBuffCompress(out.data(), &n, const_cast<char*>(text.data()),
+                                     static_cast<unsigned>(text.size()), 9, 0, 0);
+            size = n;
+            break;
+        }
+#endif
+        default:
+            break;
+    }
+    out.resize(size);
+    return out;
+}
+
+struct Read {
+    std::string text;
+    std::string error;
+    int64_t failedAt;
+};
+
+Read readAll(Input& input, int32_t step) {
+    Read r;
+    std::vector<char> buffer(static_cast<size_t>(step));
+    for (;;) {
+        const int32_t n = input.readAt(static_cast<int64_t>(r.text.size()), buffer.data(), step);
+        if (n <= 0) break;
+        r.text.append(buffer.data(), static_cast<size_t>(n));
+    }
+    r.error = input.error();
+    r.failedAt = input.failedAt();
+    return r;
+}
+
+// The bytes read from a file, and from a pipe that a thread writes them to in parts.
+std::vector<Read> readBothWays(const std::string& bytes, int32_t step) {
+    const testutil::TempFile file(bytes, ".fix");
+    std::string why;
+    const std::unique_ptr<Input> fromFile = Input::open(file.path(), why);
+    if (!fromFile) return {{"", why, -2}};
+    int fds[2];
+#if defined(_WIN32)
+    if (_pipe(fds, 1 << 16, _O_BINARY) != 0) return {};
+#else
+    if (pipe(fds) != 0) return {};
+#endif
+    std::thread writer([&] {
+        for (size_t at = 0; at < bytes.size(); at += 5000) {
+            const std::string part = bytes.substr(at, 5000);
+#if defined(_WIN32)
+            _write(fds[1], part.data(), static_cast<unsigned>(part.size()));
+#else
+            if (write(fds[1], part.data(), part.size()) < 0) break;
+#endif
+        }
+        closeDescriptor(fds[1]);
+    });
+    const std::unique_ptr<Input> fromPipe = openForward(fds[0], true, "");
+    std::vector<Read> reads = {readAll(*fromFile, step), readAll(*fromPipe, step)};
+    char rest[4096];  // what a failure left unread, so that the writer ends
+    while (readDescriptor(fds[0], rest, sizeof rest) > 0) {
+    }
+    writer.join();
+    return reads;
+}
+
+TEST(Compression, KnownByItsFirstBytes) {
+    const std::optional<Compression> undecided;
+    for (const auto& [bytes, format] : std::vector<std::pair<std::string, decltype(undecided)>>{
+             {"", undecided},
+             {"\x1f", undecided},
+             {"\x1f\x8b", Compression::Gzip},
+             {"\x1f\x8c", Compression::None},
+             {"8=FIX.4.4", Compression::None},
+             {std::string("\xfd"
+                          "7zXZ",
+                          5),
+              undecided},
+             {std::string("\xfd"
+                          "7zXZ\0",
+                          6),
+              Compression::Xz},
+             {std::string("\xfd"
+                          "7zXZ\1",
+                          6),
+              Compression::None},
+             {"\x28\xb5\x2f\xfd", Compression::Zstd},
+             {"\x5a\x2a\x4d\x18", Compression::Zstd},  // a skippable frame first
+             {"\x60\x2a\x4d\x18", Compression::None},
+             {"BZ", undecided},
+             {"BZh91AY", Compression::Bzip2},
+             {"BZip", Compression::None}}) {
+        EXPECT_EQ(compressionOf(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                static_cast<int32_t>(bytes.size())),
+                  format)
+            << testing::PrintToString(bytes);
+    }
+}
+
+TEST(Compression, StreamsAfterOneAnotherReadWholeFromAFileOrAPipe) {
+    const std::string whole = text(150000);
+    for (const Compression c : kFormats) {
+        SCOPED_TRACE(nameOf(c));
+        if (!built(c)) continue;
+        const std::string first = compress(c, whole.substr(0, 100000));
+        const std::string second = compress(c, whole.substr(100000));
+        for (const int32_t step : {7, 1 << 20}) {
+            for (const Read& r : readBothWays(first + second, step)) {
+                EXPECT_EQ(std::tie(r.error, r.failedAt), std::make_tuple("", -1));
+                EXPECT_TRUE(r.text == whole) << r.text.size() << " bytes of " << whole.size();
+            }
+        }
+    }
+}
+
+TEST(Compression, ACutOrDamagedStreamStopsReadingWhereItFails) {
+    const std::string whole = text(150000);
+    const std::string trailing = "more that begins no stream, long enough for any header\n";
+    for (const Compression c : kFormats) {
+        SCOPED_TRACE(nameOf(c));
+        const std::string packed = compress(c, whole);
+        const std::string name = nameOf(c);
+        if (!built(c)) {
+            // Recognised all the same, and nothing of it is taken for text.
+            const std::string magic = c == Compression::Xz ? std::string(
+                                                                 "\xfd"
+                                                                 "7zXZ\0",
+                                                                 6)
+                                      : c == Compression::Zstd ? "\x28\xb5\x2f\xfd"
+                                                               : "BZh9";
+            for (const Read& r : readBothWays(magic + trailing, 100)) {
+                EXPECT_EQ(std::tie(r.text, r.error, r.failedAt),
+                          std::make_tuple("", name + ": not supported by this build", 0));
+            }
+            continue;
+        }
+        // bytes; the text read is whole or a prefix; the error's beginning
+        for (const auto& [bytes, isWhole, error] :
+             {std::make_tuple(packed.substr(0, packed.size() / 2), false,
+                              name + ": unexpected end of file"),
+              std::make_tuple(packed.substr(0, 10), false, name + ": unexpected end of file"),
+              std::make_tuple(packed + trailing, true, name + ": ")}) {
+            SCOPED_TRACE(bytes.size());
+            for (const Read& r : readBothWays(bytes, 4096)) {
+                EXPECT_EQ(r.error.substr(0, error.size()), error);
+                EXPECT_EQ(r.failedAt, static_cast<int64_t>(r.text.size()));
+                EXPECT_TRUE(isWhole ? r.text == whole
+                                    : whole.compare(0, r.text.size(), r.text) == 0);
+            }
+        }
+    }
+}
+
+// The bytes, then their CRC32, least significant byte first.
+std::string withCrc(std::string bytes) {
+    uint32_t crc =
+        crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size()));
+    for (int i = 0; i < 4; ++i, crc >>= 8) bytes += static_cast<char>(crc & 0xff);
+    return bytes;
+}
+
+// The start of a stream that asks for a window of 2^log bytes: for zstd a frame header and
+// an empty last block; for xz the stream header and a block header whose one filter,
+// LZMA2, has a dictionary that large.
+std::string askingForWindow(Compression c, int log) {
+    if (c == Compression::Zstd) {
+        return std::string("\x28\xb5\x2f\xfd\x00", 5) + static_cast<char>((log - 10) << 3) +
+               std::string("\x01\x00\x00", 3);
+    }
+    return std::string(
+               "\xfd"
+               "7zXZ\0",
+               6) +
+           withCrc(std::string("\x00\x01", 2)) +
+           withCrc(std::string("\x02\x00\x21\x01", 4) + static_cast<char>((log - 12) * 2) +
+                   std::string(3, '\0'));
+}
+
+TEST(Compression, AWindowLargerThanTheLimitIsRefused) {
+    for (const Compression c : {Compression::Xz, Compression::Zstd}) {
+        SCOPED_TRACE(nameOf(c));
+        if (!built(c)) continue;
+        for (const Read& r : readBothWays(askingForWindow(c, 30), 4096)) {
+            EXPECT_EQ(std::make_tuple(r.text, r.failedAt), std::make_tuple("", 0));
+            EXPECT_NE(r.error.find("memory"), std::string::npos) << r.error;
+        }
+        // Within the limit, the same header is read on.
+        for (const Read& r : readBothWays(askingForWindow(c, 26), 4096)) {
+            EXPECT_EQ(r.error.find("memory"), std::string::npos) << r.error;
+        }
+    }
+}
+
+TEST(Compression, PlainDataReadAsItIsWhateverItsName) {
+    // Plain bytes that begin as a magic might, through a pipe as from a file.
+    for (const std::string& plain : {std::string("\x1f"), std::string("BZ"), text(70000),
+                                     std::string("\x1f\x8c") + text(100)}) {
+        for (const Read& r : readBothWays(plain, 4096)) {
+            EXPECT_EQ(std::tie(r.error, r.failedAt), std::make_tuple("", -1));
+            EXPECT_TRUE(r.text == plain);
+        }
+    }
+    const testutil::TempFile plain("8=FIX.4.4", ".gz");
+    const testutil::TempFile packed(compress(Compression::Gzip, "8=FIX.4.4"), ".fix");
+    EXPECT_EQ(presentedSize(plain.path()), 9);
+    EXPECT_EQ(presentedSize(packed.path()), -1);
+    std::string why;
+    EXPECT_EQ(Input::open(plain.path(), why)->size(), 9);
+    EXPECT_EQ(Input::open(packed.path(), why)->size(), -1);
+}
+
+}  // namespace
