@@ -88,7 +88,8 @@ std::string take(int code, const std::string& value, CommandLine& out) {
 const char* usageText() {
     return "usage: kxvalidate [options] FILE...\n"
            "Validates FIX tag=value files against a schema specification. FILE - is standard\n"
-           "input; a FILE ending in .gz is decompressed as it is read.\n"
+           "input; a FILE compressed with gzip, xz, zstd or bzip2 is decompressed as it is\n"
+           "read.\n"
            "\n"
            "  -s, --schema FILE        schema specification (default: the bundled schema\n"
            "                           for each message's BeginString)\n"
