@@ -30,6 +30,7 @@ class FIXKXSchemaSpec : public xercesc::HandlerBase, public xercesc::XMLEntityRe
     // A relative system id is taken from the entity that declares it (the parser's base),
     // not from where it is referenced; see the definition.
     xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override;
+    using xercesc::HandlerBase::resolveEntity;  // the SAX form, which resolves nothing
     void characters(const XMLCh* chars, XMLSize_t length) override;
     void endElement(const XMLCh* name) override;
     void setDocumentLocator(const xercesc::Locator* locator) override;
