@@ -1,0 +1,330 @@
+// The dictionary reader and the checks on messages written with the shipped dictionaries.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "checks.h"
+#include "dictionary.h"
+#include "testutil.h"
+
+namespace {
+
+using kxdict::CheckSwitches;
+using kxdict::DictFinding;
+using kxdict::Dictionary;
+
+const Dictionary& shipped(const char* name) {
+    static std::map<std::string, std::shared_ptr<const Dictionary>> loaded;
+    auto& d = loaded[name];
+    if (!d) {
+        std::string error;
+        d = kxdict::loadDictionary(std::string(KXVFIX_SOURCE_DIR "/tools/dictionaries/") + name,
+                                   error);
+        if (!d) throw std::runtime_error(error);
+    }
+    return *d;
+}
+
+enum class Version { Fix42, Fix44, Fix50Sp2 };
+
+const Dictionary& transportOf(Version v) {
+    return shipped(v == Version::Fix42   ? "FIX42.xml"
+                   : v == Version::Fix44 ? "FIX44.xml"
+                                         : "FIXT11.xml");
+}
+const Dictionary* applicationOf(Version v) {
+    return v == Version::Fix50Sp2 ? &shipped("FIX50SP2.xml") : nullptr;
+}
+
+std::string soh(std::string s) {
+    for (char& c : s)
+        if (c == '|') c = '\x01';
+    return s;
+}
+
+std::string checkSum(const std::string& bytes) {
+    unsigned sum = 0;
+    for (char c : bytes) sum += static_cast<unsigned char>(c);
+    std::string text = std::to_string(sum % 256);
+    return std::string(3 - text.size(), '0') + text;
+}
+
+// 8=, 9= and 10= around fields ("35=...|...|", '|' for SOH), BodyLength and CheckSum right.
+std::string frame(const std::string& beginString, const std::string& fields) {
+    const std::string body = soh(fields);
+    std::string m =
+        "8=" + beginString + "\x01" + "9=" + std::to_string(body.size()) + "\x01" + body;
+    return m + "10=" + checkSum(m) + "\x01";
+}
+
+const char* kHeader = "49=S|56=T|34=2|52=20261207-20:00:00.000|";
+
+std::string message(Version v, const std::string& fields) {
+    return frame(v == Version::Fix42   ? "FIX.4.2"
+                 : v == Version::Fix44 ? "FIX.4.4"
+                                       : "FIXT.1.1",
+                 fields);
+}
+
+std::vector<DictFinding> check(Version v, const std::string& m, const CheckSwitches& sw = {}) {
+    std::vector<DictFinding> out;
+    kxdict::checkMessage(m, transportOf(v), applicationOf(v), sw, out);
+    return out;
+}
+
+// The offset of the nth (from 0) field with tag in m.
+std::int64_t offsetOf(const std::string& m, std::int32_t tag, int nth) {
+    const std::string key = "\x01" + std::to_string(tag) + "=";
+    std::size_t at = 0;
+    for (int i = 0; i <= nth; ++i) {
+        at = m.find(key, at + (i == 0 ? 0 : 1));
+        if (at == std::string::npos) return -2;
+    }
+    return static_cast<std::int64_t>(at + 1);
+}
+
+std::string describe(const std::vector<DictFinding>& findings) {
+    std::string s;
+    for (const DictFinding& f : findings)
+        s += "[" + std::to_string(f.rejectReason) + " " + f.check + " '" + f.text + "' tag " +
+             std::to_string(f.tag) + " at " + std::to_string(f.offset) + "] ";
+    return s.empty() ? "none" : s;
+}
+
+constexpr int kClean = -2;
+constexpr int kWholeMessage = -1;
+
+struct Case {
+    const char* name;
+    Version version;
+    std::string fields;  // after BodyLength, before CheckSum
+    int reason;          // kClean: no finding at all
+    std::int32_t tag;
+    int nth;  // which field with tag (or atTag) the finding is at, kWholeMessage for -1
+    bool CheckSwitches::*flipped = nullptr;  // a switch turned the other way
+    std::int32_t atTag = 0;                  // the field the finding is at, when not tag
+};
+
+// Each faulty case gives exactly the one expected finding; each clean case none.
+void expectCases(const std::vector<Case>& cases, const char* text) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string m = message(c.version, c.fields);
+        CheckSwitches sw;
+        if (c.flipped != nullptr) sw.*c.flipped = !(sw.*c.flipped);
+        const std::vector<DictFinding> found = check(c.version, m, sw);
+        if (c.reason == kClean) {
+            EXPECT_TRUE(found.empty()) << describe(found);
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u) << describe(found);
+        EXPECT_EQ(found[0].rejectReason, c.reason);
+        EXPECT_EQ(found[0].tag, c.tag);
+        EXPECT_EQ(found[0].text, text);
+        EXPECT_EQ(found[0].offset,
+                  c.nth == kWholeMessage ? -1 : offsetOf(m, c.atTag != 0 ? c.atTag : c.tag, c.nth));
+    }
+}
+
+std::string h(const std::string& type, const std::string& body) {
+    return "35=" + type + "|" + kHeader + body;
+}
+
+TEST(DictionaryChecks, InvalidTagNumber) {
+    expectCases(
+        {
+            {"unknown tag, 4.4", Version::Fix44, h("1", "112=A|4999=x|"), 0, 4999, 0},
+            {"unknown tag allowed", Version::Fix44, h("1", "112=A|4999=x|"), kClean, 0, 0,
+             &CheckSwitches::allowUnknownMsgFields},
+            {"user-defined tag, 4.2", Version::Fix42, h("1", "112=A|5999=x|"), 0, 5999, 0},
+            {"user-defined tag not validated", Version::Fix42, h("1", "112=A|5999=x|"), kClean, 0,
+             0, &CheckSwitches::validateUserDefinedFields},
+            {"unknown tag, 5.0 SP2", Version::Fix50Sp2, h("0", "4999=x|"), 0, 4999, 0},
+        },
+        "Invalid tag number");
+}
+
+TEST(DictionaryChecks, RequiredTagMissing) {
+    expectCases(
+        {
+            {"body field", Version::Fix44, h("1", ""), 1, 112, kWholeMessage},
+            {"header field", Version::Fix42, "35=0|49=S|34=2|52=20261207-20:00:00|", 1, 56,
+             kWholeMessage},
+            {"group member, in its repetition", Version::Fix44,
+             h("E", "66=L|394=1|68=1|73=1|11=A|54=1|"), 1, 67, 0, nullptr, 11},
+            {"group complete", Version::Fix44, h("E", "66=L|394=1|68=1|73=1|11=A|67=1|54=1|"),
+             kClean, 0, 0},
+            {"a required component's required field", Version::Fix44,
+             h("D", "11=A|54=1|60=20261207-20:00:00|40=1|"), kClean, 0, 0},
+            {"new order, 4.2", Version::Fix42,
+             h("D", "11=A|21=1|55=X|54=1|60=20261207-20:00:00|40=1|"), kClean, 0, 0},
+            {"not required when switched off", Version::Fix44, h("1", ""), kClean, 0, 0,
+             &CheckSwitches::validateRequiredFields},
+            {"application message, 5.0 SP2", Version::Fix50Sp2,
+             h("D", "1128=9|11=A|54=1|60=20261207-20:00:00|"), 1, 40, kWholeMessage},
+        },
+        "Required tag missing");
+}
+
+TEST(DictionaryChecks, TagNotDefinedForMessageType) {
+    expectCases(
+        {
+            {"order field on a heartbeat", Version::Fix44, h("0", "11=A|"), 2, 11, 0},
+            {"allowed", Version::Fix44, h("0", "11=A|"), kClean, 0, 0,
+             &CheckSwitches::allowUnknownMsgFields},
+            {"group member outside its group", Version::Fix42,
+             h("V", "262=R|263=0|264=0|267=1|269=0|146=1|55=X|269=1|"), 2, 269, 1},
+            {"5.0 SP2 session message", Version::Fix50Sp2, h("1", "112=A|11=A|"), 2, 11, 0},
+        },
+        "Tag not defined for this message type");
+}
+
+TEST(DictionaryChecks, TagWithoutValue) {
+    expectCases(
+        {
+            {"body", Version::Fix44, h("1", "112=|"), 4, 112, 0},
+            {"header", Version::Fix42, "35=1|49=S|56=T|57=|34=2|52=20261207-20:00:00|112=A|", 4, 57,
+             0},
+            {"in a group", Version::Fix44, h("V", "262=R|263=0|264=0|267=1|269=|146=1|55=X|"), 4,
+             269, 0},
+            {"switched off", Version::Fix44, h("1", "112=|"), kClean, 0, 0,
+             &CheckSwitches::validateFieldsHaveValues},
+        },
+        "Tag specified without a value");
+}
+
+TEST(DictionaryChecks, ValueOutOfRange) {
+    expectCases(
+        {
+            {"CHAR", Version::Fix44, h("D", "11=A|54=Z|60=20261207-20:00:00|40=1|"), 5, 54, 0},
+            {"INT", Version::Fix42, h("A", "98=9|108=30|"), 5, 98, 0},
+            {"one part of a multiple value", Version::Fix44,
+             h("D", "11=A|18=1 ~|54=1|60=20261207-20:00:00|40=1|"), 5, 18, 0},
+            {"every part allowed", Version::Fix44,
+             h("D", "11=A|18=1 2|54=1|60=20261207-20:00:00|40=1|"), kClean, 0, 0},
+            {"in a group, 5.0 SP2", Version::Fix50Sp2,
+             h("V", "262=R|263=0|264=0|267=1|269=~|146=1|55=X|"), 5, 269, 0},
+            {"BOOLEAN enumerated", Version::Fix44, h("4", "123=Y|36=5|"), kClean, 0, 0},
+        },
+        "Value is incorrect (out of range) for this tag");
+}
+
+TEST(DictionaryChecks, IncorrectDataFormat) {
+    const std::string order = "11=A|54=1|40=1|";
+    expectCases(
+        {
+            {"milliseconds", Version::Fix44, h("D", order + "60=20261207-20:00:00.123|"), kClean, 0,
+             0},
+            {"microseconds", Version::Fix44, h("D", order + "60=20261207-20:00:00.123456|"), kClean,
+             0, 0},
+            {"nanoseconds", Version::Fix44, h("D", order + "60=20261207-20:00:00.123456789|"),
+             kClean, 0, 0},
+            {"two fraction digits", Version::Fix44, h("D", order + "60=20261207-20:00:00.12|"), 6,
+             60, 0},
+            {"30 February", Version::Fix44, h("D", order + "60=20260230-20:00:00|"), 6, 60, 0},
+            {"hour 24 in the header", Version::Fix42,
+             "35=1|49=S|56=T|34=2|52=20261207-24:00:00|112=A|", 6, 52, 0},
+            {"QTY", Version::Fix44, h("D", order + "60=20261207-20:00:00|38=1.5.0|"), 6, 38, 0},
+            {"PRICE negative", Version::Fix44, h("D", order + "60=20261207-20:00:00|44=-1.5|"),
+             kClean, 0, 0},
+            {"INT", Version::Fix44, h("A", "98=0|108=3x|"), 6, 108, 0},
+            {"SEQNUM negative", Version::Fix44, h("4", "36=-5|"), 6, 36, 0},
+            {"BOOLEAN", Version::Fix44, h("4", "123=yes|36=5|"), 6, 123, 0},
+            {"CHAR of two", Version::Fix44, h("D", order + "60=20261207-20:00:00|59=01|"), 6, 59,
+             0},
+            {"CURRENCY", Version::Fix44, h("D", order + "60=20261207-20:00:00|15=EU|"), 6, 15, 0},
+            {"MONTHYEAR week", Version::Fix44,
+             h("D", order + "60=20261207-20:00:00|55=X|200=202612w2|"), kClean, 0, 0},
+            {"MONTHYEAR month 13", Version::Fix44,
+             h("D", order + "60=20261207-20:00:00|55=X|200=202613|"), 6, 200, 0},
+            {"LOCALMKTDATE", Version::Fix44, h("D", order + "60=20261207-20:00:00|75=2026127|"), 6,
+             75, 0},
+            {"in a group", Version::Fix44, h("W", "55=X|268=1|269=0|270=abc|"), 6, 270, 0},
+            {"switched off", Version::Fix44, h("D", order + "60=20261207-20:00:00|38=x|"), kClean,
+             0, 0, &CheckSwitches::validateDataFormats},
+            {"TZTIMEONLY, 5.0 SP2", Version::Fix50Sp2,
+             h("D", "1128=9|" + order + "60=20261207-20:00:00|1079=8:00Z|"), 6, 1079, 0},
+        },
+        "Incorrect data format for value");
+}
+
+TEST(DictionaryChecks, InvalidMsgType) {
+    expectCases(
+        {
+            {"4.4", Version::Fix44, h("ZZ", ""), 11, 35, 0},
+            {"4.2", Version::Fix42, h("AE", ""), 11, 35, 0},
+            {"5.0 SP2 session type", Version::Fix50Sp2, h("0", ""), kClean, 0, 0},
+            {"5.0 SP2", Version::Fix50Sp2, h("ZZ", ""), 11, 35, 0},
+        },
+        "Invalid MsgType");
+}
+
+TEST(DictionaryChecks, RepeatedTag) {
+    expectCases(
+        {
+            {"body", Version::Fix44, h("1", "112=A|112=B|"), 13, 112, 1},
+            {"header", Version::Fix42, "35=1|49=S|49=S|56=T|34=2|52=20261207-20:00:00|112=A|", 13,
+             49, 1},
+            {"in separate repetitions", Version::Fix44,
+             h("V", "262=R|263=0|264=0|267=2|269=0|269=1|146=1|55=X|"), kClean, 0, 0},
+            {"within one repetition", Version::Fix44, h("W", "55=X|268=1|269=0|270=1|270=2|"), 13,
+             270, 1},
+            {"switched off", Version::Fix44, h("1", "112=A|112=B|"), kClean, 0, 0,
+             &CheckSwitches::validateRepeatedTags},
+        },
+        "Tag appears more than once");
+}
+
+TEST(DictionaryChecks, FieldsOutOfOrder) {
+    expectCases(
+        {
+            {"header field in the body", Version::Fix44,
+             "35=1|49=S|56=T|34=2|112=A|"
+             "52=20261207-20:00:00|",
+             14, 52, 0},
+            {"MsgType not third", Version::Fix42, "49=S|35=1|56=T|34=2|52=20261207-20:00:00|112=A|",
+             14, 35, 0},
+            {"switched off", Version::Fix44, "35=1|49=S|56=T|34=2|112=A|52=20261207-20:00:00|",
+             kClean, 0, 0, &CheckSwitches::validateFieldsOutOfOrder},
+            {"trailer field before the body", Version::Fix44, h("1", "").append("93=1|112=A|"), 14,
+             112, 0},
+        },
+        "Tag specified out of required order");
+}
+
+TEST(DictionaryChecks, GroupFieldsOutOfOrder) {
+    expectCases(
+        {
+            {"repetition not started by its first field", Version::Fix44,
+             h("W", "55=X|268=1|270=1|269=0|"), 15, 270, 0},
+            {"member before an earlier one", Version::Fix44,
+             h("D", "11=A|453=1|448=P|452=1|447=D|54=1|60=20261207-20:00:00|40=1|"), 15, 447, 0},
+            {"in order", Version::Fix44,
+             h("D", "11=A|453=1|448=P|447=D|452=1|54=1|60=20261207-20:00:00|40=1|"), kClean, 0, 0},
+            {"nested, 5.0 SP2", Version::Fix50Sp2,
+             h("D", "1128=9|11=A|453=1|448=P|802=1|523=S|803=2|54=1|60=20261207-20:00:00|40=1|"),
+             kClean, 0, 0},
+            {"switched off", Version::Fix44,
+             h("D", "11=A|453=1|448=P|452=1|447=D|54=1|60=20261207-20:00:00|40=1|"), kClean, 0, 0,
+             &CheckSwitches::validateUnorderedGroupFields},
+        },
+        "Repeating group fields out of order");
+}
+
+TEST(DictionaryChecks, GroupCount) {
+    expectCases(
+        {
+            {"fewer repetitions", Version::Fix44, h("W", "55=X|268=2|269=0|"), 16, 268, 0},
+            {"more repetitions", Version::Fix42,
+             h("V", "262=R|263=0|264=0|267=1|269=0|269=1|146=1|55=X|"), 16, 267, 0},
+            {"nested, 5.0 SP2", Version::Fix50Sp2,
+             h("D", "1128=9|11=A|453=1|448=P|802=2|523=S|803=2|54=1|60=20261207-20:00:00|40=1|"),
+             16, 802, 0},
+            {"switched off", Version::Fix44, h("W", "55=X|268=2|269=0|"), kClean, 0, 0,
+             &CheckSwitches::validateGroupCounts},
+        },
+        "Incorrect NumInGroup count for repeating group");
+}
+
+}  // namespace
