@@ -327,4 +327,215 @@ TEST(DictionaryChecks, GroupCount) {
         "Incorrect NumInGroup count for repeating group");
 }
 
+// A message with the BodyLength given rather than counted, its CheckSum right.
+std::string withBodyLength(const std::string& fields, std::size_t bodyLength) {
+    std::string m =
+        "8=FIX.4.4\x01"
+        "9=" +
+        std::to_string(bodyLength) + "\x01" + soh(fields);
+    return m + "10=" + checkSum(m) + "\x01";
+}
+
+TEST(DictionaryChecks, LengthAndChecksum) {
+    const std::string fields = h("1", "112=A|");
+    const std::string good = message(Version::Fix44, fields);
+    std::string badSum = good;
+    badSum.replace(badSum.size() - 4, 3,
+                   badSum.compare(badSum.size() - 4, 3, "000") ? "000" : "001");
+    const std::string cut = good.substr(0, good.rfind("10="));
+    struct Row {
+        const char* name;
+        std::string message;
+        std::int32_t tag;  // 0: clean
+        std::int64_t offset;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"right", good, 0, 0, ""},
+        {"one too many", withBodyLength(fields, soh(fields).size() + 1), 9, 10,
+         "BodyLength is 52 but the body has 51 bytes"},
+        {"one too few", withBodyLength(fields, soh(fields).size() - 1), 9, 10,
+         "BodyLength is 50 but the body has 51 bytes"},
+        {"checksum", badSum, 10, static_cast<std::int64_t>(good.rfind("10=")),
+         "but the bytes before it sum to"},
+        {"cut short", cut, 10, -1, "Message cut short: it has no CheckSum field"},
+    };
+    CheckSwitches sw;
+    sw.validateRequiredFields = false;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::vector<DictFinding> found = check(Version::Fix44, row.message, sw);
+        if (row.tag == 0) {
+            EXPECT_TRUE(found.empty()) << describe(found);
+            continue;
+        }
+        ASSERT_EQ(found.size(), 1u) << describe(found);
+        EXPECT_EQ(found[0].rejectReason, -1);
+        EXPECT_EQ(found[0].check, "ValidateLengthAndChecksum");
+        EXPECT_EQ(found[0].tag, row.tag);
+        EXPECT_EQ(found[0].offset, row.offset);
+        EXPECT_NE(found[0].text.find(row.text), std::string::npos) << found[0].text;
+        sw.validateLengthAndChecksum = false;
+        EXPECT_TRUE(check(Version::Fix44, row.message, sw).empty());
+        sw.validateLengthAndChecksum = true;
+    }
+}
+
+// Data is read by the length its LENGTH field gives, so SOH and '=' in it are data.
+TEST(DictionaryChecks, DataReadByItsLength) {
+    expectCases(
+        {
+            {"logon raw data, 4.2", Version::Fix42, h("A", "98=0|108=30|95=5|96=a|b=c|"), kClean, 0,
+             0},
+            {"logon raw data, 4.4", Version::Fix44, h("A", "98=0|108=30|95=3|96=||||"), kClean, 0,
+             0},
+            {"XML data in the header, 5.0 SP2", Version::Fix50Sp2,
+             "35=0|49=S|56=T|34=2|52=20261207-20:00:00|212=4|213=<|/>|", kClean, 0, 0},
+            {"issuer in an order, 4.4", Version::Fix44,
+             h("D", "11=A|55=X|348=2|349=|||54=1|60=20261207-20:00:00|40=1|"), kClean, 0, 0},
+            {"length beyond the data", Version::Fix44, h("A", "98=0|108=30|95=9|96=abc|"), 6, 96,
+             0},
+        },
+        "Incorrect data format for value");
+}
+
+TEST(DictionaryChecks, EveryFaultReported) {
+    const std::string m = message(Version::Fix44, h("D", "11=A|54=Z|60=x|40=|38=1|38=2|4999=1|"));
+    std::vector<std::int32_t> reasons;
+    for (const DictFinding& f : check(Version::Fix44, m)) reasons.push_back(f.rejectReason);
+    EXPECT_EQ(reasons, (std::vector<std::int32_t>{5, 6, 4, 13, 0}))
+        << describe(check(Version::Fix44, m));
+}
+
+TEST(DictionaryChecks, CheckerReusedAcrossMessages) {
+    kxdict::Checker checker;
+    const Dictionary& d = transportOf(Version::Fix44);
+    const std::string faulty = message(Version::Fix44, h("W", "55=X|268=1|269=0|270=1|270=2|"));
+    const std::string clean = message(Version::Fix44, h("W", "55=X|268=2|269=0|269=1|"));
+    for (int round = 0; round < 3; ++round) {
+        std::vector<DictFinding> out;
+        checker.check(faulty, d, nullptr, {}, out);
+        EXPECT_EQ(out.size(), 1u) << describe(out);
+        out.clear();
+        checker.check(clean, d, nullptr, {}, out);
+        EXPECT_TRUE(out.empty()) << describe(out);
+    }
+}
+
+TEST(DictionaryModel, Versions) {
+    struct Row {
+        const char* file;
+        const char* beginString;
+        int major, minor, servicePack;
+    };
+    for (const Row& row :
+         {Row{"FIX42.xml", "FIX.4.2", 4, 2, 0}, Row{"FIX44.xml", "FIX.4.4", 4, 4, 0},
+          Row{"FIXT11.xml", "FIXT.1.1", 1, 1, 0}, Row{"FIX50.xml", "FIX.5.0", 5, 0, 0},
+          Row{"FIX50SP2.xml", "FIX.5.0SP2", 5, 0, 2}}) {
+        const Dictionary& d = shipped(row.file);
+        EXPECT_EQ(d.beginString, row.beginString);
+        EXPECT_EQ(d.major, row.major);
+        EXPECT_EQ(d.minor, row.minor);
+        EXPECT_EQ(d.servicePack, row.servicePack);
+    }
+}
+
+TEST(DictionaryModel, FieldsComponentsAndGroups) {
+    const Dictionary& d = shipped("FIX44.xml");
+    const kxdict::FieldDef* side = d.field(54);
+    ASSERT_NE(side, nullptr);
+    EXPECT_EQ(side->name, "Side");
+    EXPECT_EQ(side->typeName, "CHAR");
+    EXPECT_TRUE(side->allows("1"));
+    EXPECT_FALSE(side->allows("Z"));
+    EXPECT_EQ(side->values.front(), (std::pair<std::string, std::string>{"1", "BUY"}));
+    for (auto [data, length] : {std::pair{96, 95}, {213, 212}, {91, 90}, {349, 348}, {351, 350}})
+        EXPECT_EQ(d.field(data)->lengthTag, length) << data;
+
+    const kxdict::MessageDef* order = d.message("D");
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->name, "NewOrderSingle");
+    EXPECT_EQ(order->category, "app");
+    const kxdict::MemberList& body = order->body;
+    EXPECT_EQ(body.members().front().tag, 11);
+    EXPECT_TRUE(body.members()[static_cast<std::size_t>(body.find(11))].required);
+    // Instrument is required, its Symbol is not.
+    ASSERT_GE(body.find(55), 0);
+    EXPECT_FALSE(body.members()[static_cast<std::size_t>(body.find(55))].required);
+
+    // NoOrders of NewOrderList: ClOrdID starts it, ListSeqNo required, Parties nested.
+    const kxdict::MemberList& list = d.message("E")->body;
+    const kxdict::Member& orders = list.members()[static_cast<std::size_t>(list.find(73))];
+    ASSERT_GE(orders.group, 0);
+    EXPECT_TRUE(orders.required);
+    const kxdict::GroupDef& group = d.groups[static_cast<std::size_t>(orders.group)];
+    EXPECT_EQ(group.counterTag, 73);
+    EXPECT_EQ(group.members.members().front().tag, 11);
+    EXPECT_TRUE(group.members.members()[static_cast<std::size_t>(group.members.find(67))].required);
+    const kxdict::Member& parties =
+        group.members.members()[static_cast<std::size_t>(group.members.find(453))];
+    ASSERT_GE(parties.group, 0);
+    EXPECT_EQ(d.groups[static_cast<std::size_t>(parties.group)].members.members().front().tag, 448);
+}
+
+TEST(DictionaryModel, BadDictionaries) {
+    const std::string fields =
+        "<fields><field number='1' name='Account' type='STRING'/>"
+        "<field number='2' name='AdvId' type='STRING'/></fields>";
+    const std::string open = "<fix major='4' minor='4'>\n";
+    struct Row {
+        const char* name;
+        std::string xml;
+        const char* error;  // after "PATH:"
+    };
+    const Row rows[] = {
+        {"not well formed", open + "<fields>\n<field number='1'>\n</fields></fix>",
+         "4:8: not well formed"},
+        {"unknown type",
+         open + "<fields>\n  <field number='1' name='Account' type='WIDGET'/></fields></fix>",
+         "3:51: field 'Account' has an unknown type 'WIDGET'"},
+        {"field used, not defined",
+         open +
+             "<messages>\n<message name='X' msgtype='X'><field name='Nope' required='Y'/>"
+             "</message></messages>\n" +
+             fields + "</fix>",
+         "3:64: field 'Nope' is used but not defined in <fields>"},
+        {"component that does not exist",
+         open + "<header>\n<component name='Missing' required='N'/></header>" + fields + "</fix>",
+         "3:41: component 'Missing' does not exist"},
+        {"component including itself",
+         open +
+             "<components><component name='A'>\n<component name='A' required='N'/>"
+             "</component></components>" +
+             fields + "</fix>",
+         "3:35: component 'A' includes itself"},
+        {"components including each other",
+         open +
+             "<messages><message name='X' msgtype='X'><component name='A' required='Y'/>"
+             "</message></messages><components><component name='A'>"
+             "<component name='B' required='N'/></component><component name='B'>\n"
+             "<field name='Account' required='N'/><component name='A' required='N'/>"
+             "</component></components>" +
+             fields + "</fix>",
+         "component 'A' includes itself"},
+        {"not a dictionary", "<dictionary/>", "1:14: the root element is <dictionary>, not <fix>"},
+        {"no version", "<fix>" + fields + "</fix>", "1:6: <fix> major '' is not a number"},
+        {"tag not a number",
+         open + "<fields>\n<field number='x' name='A' type='INT'/></fields></fix>",
+         "3:40: <field> number 'x' is not a number"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const testutil::TempFile file(row.xml, ".xml");
+        std::string error;
+        EXPECT_EQ(kxdict::loadDictionary(file.path(), error), nullptr);
+        EXPECT_EQ(error.rfind(file.path() + ":", 0), 0u) << error;
+        EXPECT_NE(error.find(row.error), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_EQ(kxdict::loadDictionary(testutil::temporaryDirectory() + "no-such.xml", error),
+              nullptr);
+    EXPECT_NE(error.find("no-such.xml: cannot be opened"), std::string::npos) << error;
+}
+
 }  // namespace
