@@ -538,4 +538,101 @@ TEST(DictionaryModel, BadDictionaries) {
     EXPECT_NE(error.find("no-such.xml: cannot be opened"), std::string::npos) << error;
 }
 
+// A value of f's type, its first enumerated value when it has some.
+std::string sampleValue(const kxdict::FieldDef& f) {
+    using kxdict::FieldType;
+    if (f.enumerated()) return f.values.front().first;
+    switch (f.type) {
+        case FieldType::Char:
+        case FieldType::MultipleCharValue:
+            return "A";
+        case FieldType::Boolean:
+            return "Y";
+        case FieldType::Int:
+        case FieldType::NonNegativeInt:
+        case FieldType::TagNum:
+        case FieldType::DayOfMonth:
+            return "1";
+        case FieldType::Float:
+            return "1.5";
+        case FieldType::Currency:
+            return "USD";
+        case FieldType::Country:
+            return "US";
+        case FieldType::Exchange:
+            return "XNYS";
+        case FieldType::Language:
+            return "en";
+        case FieldType::UtcTimestamp:
+            return "20261207-20:00:00.000";
+        case FieldType::TimeOnly:
+            return "20:00:00";
+        case FieldType::Date:
+            return "20261207";
+        case FieldType::MonthYear:
+            return "202612";
+        case FieldType::TzTimestamp:
+            return "20261207-20:00:00Z";
+        case FieldType::TzTimeOnly:
+            return "20:00Z";
+        default:
+            return "X";
+    }
+}
+
+// True when a required Data field of list takes its length from lengthTag.
+bool givesRequiredDataLength(const Dictionary& d, const kxdict::MemberList& list,
+                             std::int32_t lengthTag) {
+    for (const kxdict::Member& m : list.members())
+        if (m.required && d.field(m.tag)->lengthTag == lengthTag) return true;
+    return false;
+}
+
+// The required members of list ("tag=value|"), and a group's first member, with one
+// repetition of each required group; Data fields come with their length.
+void writeRequired(const Dictionary& d, const kxdict::MemberList& list, bool repetition,
+                   std::string& out) {
+    const std::vector<kxdict::Member>& members = list.members();
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const kxdict::Member& m = members[i];
+        if (!m.required && !(repetition && i == 0)) continue;
+        if (m.tag == 8 || m.tag == 9 || m.tag == 35 || m.tag == 10) continue;
+        const kxdict::FieldDef& f = *d.field(m.tag);
+        const std::string tag = std::to_string(m.tag) + "=";
+        if (m.group >= 0) {
+            out += tag + "1|";
+            writeRequired(d, d.groups[static_cast<std::size_t>(m.group)].members, true, out);
+        } else if (f.type == kxdict::FieldType::Data) {
+            if (f.lengthTag != 0) out += std::to_string(f.lengthTag) + "=2|";
+            out += tag + "ab|";
+        } else if (!givesRequiredDataLength(d, list, m.tag)) {
+            out += tag + sampleValue(f) + "|";
+        }
+    }
+}
+
+// Every message type of a version written with what it requires is clean.
+TEST(DictionaryProperty, EveryMessageTypeWrittenValidIsClean) {
+    for (Version v : {Version::Fix44, Version::Fix50Sp2}) {
+        const Dictionary& transport = transportOf(v);
+        const Dictionary* application = applicationOf(v);
+        std::vector<std::pair<const Dictionary*, const kxdict::MessageDef*>> types;
+        for (const kxdict::MessageDef& m : transport.messages) types.emplace_back(&transport, &m);
+        if (application != nullptr)
+            for (const kxdict::MessageDef& m : application->messages)
+                if (transport.message(m.msgType) == nullptr) types.emplace_back(application, &m);
+        EXPECT_GT(types.size(), 90u);
+        for (const auto& [d, type] : types) {
+            SCOPED_TRACE(transport.beginString + " " + type->name);
+            std::string fields = "35=" + type->msgType + "|";
+            writeRequired(transport, transport.header, false, fields);
+            writeRequired(*d, type->body, false, fields);
+            writeRequired(transport, transport.trailer, false, fields);
+            const std::string m = message(v, fields);
+            const std::vector<DictFinding> found = check(v, m);
+            EXPECT_TRUE(found.empty()) << describe(found) << "\n" << fields;
+        }
+    }
+}
+
 }  // namespace
