@@ -580,39 +580,41 @@ std::string sampleValue(const kxdict::FieldDef& f) {
     }
 }
 
-// True when a required Data field of list takes its length from lengthTag.
-bool givesRequiredDataLength(const Dictionary& d, const kxdict::MemberList& list,
-                             std::int32_t lengthTag) {
+// True when a Data field written for list (every member, or the required ones) takes its
+// length from lengthTag.
+bool givesDataLength(const Dictionary& d, const kxdict::MemberList& list, std::int32_t lengthTag,
+                     bool all) {
     for (const kxdict::Member& m : list.members())
-        if (m.required && d.field(m.tag)->lengthTag == lengthTag) return true;
+        if ((all || m.required) && d.field(m.tag)->lengthTag == lengthTag) return true;
     return false;
 }
 
-// The required members of list ("tag=value|"), and a group's first member, with one
-// repetition of each required group; Data fields come with their length.
-void writeRequired(const Dictionary& d, const kxdict::MemberList& list, bool repetition,
-                   std::string& out) {
+// The required members of list ("tag=value|"), or all of them, and a group's first member,
+// with one repetition of each group written; Data fields come with their length.
+void writeMembers(const Dictionary& d, const kxdict::MemberList& list, bool repetition,
+                  std::string& out, bool all = false) {
     const std::vector<kxdict::Member>& members = list.members();
     for (std::size_t i = 0; i < members.size(); ++i) {
         const kxdict::Member& m = members[i];
-        if (!m.required && !(repetition && i == 0)) continue;
+        if (!all && !m.required && !(repetition && i == 0)) continue;
         if (m.tag == 8 || m.tag == 9 || m.tag == 35 || m.tag == 10) continue;
         const kxdict::FieldDef& f = *d.field(m.tag);
         const std::string tag = std::to_string(m.tag) + "=";
         if (m.group >= 0) {
             out += tag + "1|";
-            writeRequired(d, d.groups[static_cast<std::size_t>(m.group)].members, true, out);
+            writeMembers(d, d.groups[static_cast<std::size_t>(m.group)].members, true, out, all);
         } else if (f.type == kxdict::FieldType::Data) {
             if (f.lengthTag != 0) out += std::to_string(f.lengthTag) + "=2|";
             out += tag + "ab|";
-        } else if (!givesRequiredDataLength(d, list, m.tag)) {
+        } else if (!givesDataLength(d, list, m.tag, all)) {
             out += tag + sampleValue(f) + "|";
         }
     }
 }
 
-// Every message type of a version written with what it requires is clean.
-TEST(DictionaryProperty, EveryMessageTypeWrittenValidIsClean) {
+// Every message type of a version written with what it requires, or with every member it
+// defines, is clean.
+void expectEveryMessageTypeClean(bool all) {
     for (Version v : {Version::Fix44, Version::Fix50Sp2}) {
         const Dictionary& transport = transportOf(v);
         const Dictionary* application = applicationOf(v);
@@ -625,14 +627,22 @@ TEST(DictionaryProperty, EveryMessageTypeWrittenValidIsClean) {
         for (const auto& [d, type] : types) {
             SCOPED_TRACE(transport.beginString + " " + type->name);
             std::string fields = "35=" + type->msgType + "|";
-            writeRequired(transport, transport.header, false, fields);
-            writeRequired(*d, type->body, false, fields);
-            writeRequired(transport, transport.trailer, false, fields);
+            writeMembers(transport, transport.header, false, fields);
+            writeMembers(*d, type->body, false, fields, all);
+            writeMembers(transport, transport.trailer, false, fields);
             const std::string m = message(v, fields);
             const std::vector<DictFinding> found = check(v, m);
             EXPECT_TRUE(found.empty()) << describe(found) << "\n" << fields;
         }
     }
+}
+
+TEST(DictionaryProperty, EveryMessageTypeWithItsRequiredMembersIsClean) {
+    expectEveryMessageTypeClean(false);
+}
+
+TEST(DictionaryProperty, EveryMessageTypeWithEveryMemberIsClean) {
+    expectEveryMessageTypeClean(true);
 }
 
 }  // namespace
