@@ -100,8 +100,9 @@ class CheckRun {
             if (f != nullptr && f->lengthTag != 0 && !tokens_.empty() &&
                 tokens_.back().tag == f->lengthTag) {
                 const std::int64_t n = unsignedValue(value(tokens_.back()));
+                const auto room = static_cast<std::int64_t>(m_.size() - t.valueAt);
                 const std::size_t dataEnd = t.valueAt + static_cast<std::size_t>(n);
-                if (n >= 0 && dataEnd <= m_.size() && (dataEnd == m_.size() || m_[dataEnd] == kSoh))
+                if (n >= 0 && n <= room && (dataEnd == m_.size() || m_[dataEnd] == kSoh))
                     end = dataEnd;
                 else
                     t.badDataLength = true;

@@ -85,7 +85,7 @@ const FieldDef* Dictionary::field(std::int32_t tag) const {
 }
 
 const FieldDef* Dictionary::fieldNamed(std::string_view name) const {
-    const auto it = tagsByName.find(std::string(name));
+    const auto it = tagsByName.find(name);
     return it == tagsByName.end() ? nullptr : field(it->second);
 }
 

@@ -103,12 +103,12 @@ struct Dictionary {
 
     // O(1) average.
     const FieldDef* field(std::int32_t tag) const;
-    const FieldDef* fieldNamed(std::string_view name) const;
     // O(log n).
+    const FieldDef* fieldNamed(std::string_view name) const;
     const MessageDef* message(std::string_view msgType) const;
 
     std::unordered_map<std::int32_t, FieldDef> fields;
-    std::unordered_map<std::string, std::int32_t> tagsByName;
+    std::map<std::string, std::int32_t, std::less<>> tagsByName;
     std::map<std::string, std::size_t, std::less<>> messageIndex;
 };
 

@@ -16,8 +16,8 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <map>
 #include <mutex>
-#include <unordered_map>
 
 #include "dictionary.h"
 
@@ -26,6 +26,10 @@ namespace {
 
 // Bounds the work entity expansion may cause; a dictionary needs none.
 constexpr XMLSize_t kEntityExpansionLimit = 10000;
+// Bounds the work a hostile dictionary may cause: components nested deeper than any real
+// one, or including each other so often that expanding them would never end.
+constexpr std::size_t kMaxNesting = 64;
+constexpr std::size_t kMaxExpandedMembers = 5000000;
 
 struct Element {
     std::string name;
@@ -38,9 +42,9 @@ struct Element {
             if (k == key) return &v;
         return nullptr;
     }
-    std::string get(std::string_view key) const {
+    std::string_view get(std::string_view key) const {
         const std::string* v = attribute(key);
-        return v != nullptr ? *v : std::string();
+        return v != nullptr ? std::string_view(*v) : std::string_view();
     }
 };
 
@@ -130,7 +134,7 @@ std::vector<Element> readTree(const std::string& path) {
 }
 
 int number(const Element& e, const char* key, bool needed) {
-    const std::string text = e.get(key);
+    const std::string text(e.get(key));
     if (text.empty() && !needed) return 0;
     int value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -231,10 +235,10 @@ class ModelBuilder {
     }
 
     std::int32_t tagOf(const Element& e) {
-        const std::string name = e.get("name");
+        const std::string_view name = e.get("name");
         const auto it = dict_.tagsByName.find(name);
         if (it == dict_.tagsByName.end())
-            fail(e, "field '" + name + "' is used but not defined in <fields>");
+            fail(e, "field '" + std::string(name) + "' is used but not defined in <fields>");
         return it->second;
     }
 
@@ -242,8 +246,11 @@ class ModelBuilder {
     // required only when it and every component around it are.
     void expand(const Element& element, MemberList& into, bool required,
                 std::vector<GroupDef>& groups) {
+        if (++depth_ > kMaxNesting) fail(element, "components and groups nested too deeply");
         for (std::size_t i : element.children) {
             const Element& child = tree_[i];
+            if (++expanded_ > kMaxExpandedMembers)
+                fail(child, "components expand to too many members");
             const bool needed = required && child.get("required") == "Y";
             if (child.name == "field") {
                 into.add(Member{tagOf(child), needed, -1});
@@ -252,27 +259,31 @@ class ModelBuilder {
                 group.counterTag = tagOf(child);
                 expand(child, group.members, true, groups);
                 if (group.members.members().empty())
-                    fail(child, "group '" + child.get("name") + "' has no members");
+                    fail(child, "group '" + std::string(child.get("name")) + "' has no members");
                 groups.push_back(std::move(group));
                 into.add(Member{groups.back().counterTag, needed,
                                 static_cast<std::int32_t>(groups.size() - 1)});
             } else if (child.name == "component") {
-                const std::string name = child.get("name");
+                const std::string_view name = child.get("name");
                 if (std::find(open_.begin(), open_.end(), name) != open_.end())
-                    fail(child, "component '" + name + "' includes itself");
+                    fail(child, "component '" + std::string(name) + "' includes itself");
                 const auto it = components_.find(name);
-                if (it == components_.end()) fail(child, "component '" + name + "' does not exist");
+                if (it == components_.end())
+                    fail(child, "component '" + std::string(name) + "' does not exist");
                 open_.push_back(name);
                 expand(tree_[it->second], into, needed, groups);
                 open_.pop_back();
             }
         }
+        --depth_;
     }
 
     const std::vector<Element>& tree_;
     Dictionary& dict_;
-    std::unordered_map<std::string, std::size_t> components_;
-    std::vector<std::string> open_;  // the components being expanded, outermost first
+    std::map<std::string_view, std::size_t> components_;
+    std::vector<std::string_view> open_;  // the components being expanded, outermost first
+    std::size_t depth_ = 0;
+    std::size_t expanded_ = 0;
 };
 
 }  // namespace

@@ -524,7 +524,27 @@ TEST(DictionaryModel, BadDictionaries) {
          open + "<fields>\n<field number='x' name='A' type='INT'/></fields></fix>",
          "3:40: <field> number 'x' is not a number"},
     };
-    for (const Row& row : rows) {
+    // Each component includes the next twice: expanded, 2^40 members.
+    std::string doubling =
+        open + "<header><component name='C0' required='N'/></header><components>";
+    for (int i = 0; i < 40; ++i) {
+        const std::string next = "<component name='C" + std::to_string(i + 1) + "' required='N'/>";
+        doubling += "<component name='C" + std::to_string(i) + "'>" + next + next + "</component>";
+    }
+    doubling += "<component name='C40'><field name='Account' required='N'/></component>";
+    doubling += "</components>" + fields + "</fix>";
+    std::string deep = open + "<header>";
+    for (int i = 0; i < 100; ++i) deep += "<group name='AdvId' required='N'>";
+    deep += "<field name='Account' required='N'/>";
+    for (int i = 0; i < 100; ++i) deep += "</group>";
+    deep += "</header>" + fields + "</fix>";
+    const Row hostile[] = {
+        {"components doubling", doubling, "components expand to too many members"},
+        {"groups nested deeply", deep, "components and groups nested too deeply"},
+    };
+    std::vector<Row> all(std::begin(rows), std::end(rows));
+    all.insert(all.end(), std::begin(hostile), std::end(hostile));
+    for (const Row& row : all) {
         SCOPED_TRACE(row.name);
         const testutil::TempFile file(row.xml, ".xml");
         std::string error;
@@ -536,6 +556,23 @@ TEST(DictionaryModel, BadDictionaries) {
     EXPECT_EQ(kxdict::loadDictionary(testutil::temporaryDirectory() + "no-such.xml", error),
               nullptr);
     EXPECT_NE(error.find("no-such.xml: cannot be opened"), std::string::npos) << error;
+}
+
+// A message cut anywhere is never clean, and no cut crashes the checker.
+TEST(DictionaryChecks, EveryCutReported) {
+    const std::string whole = message(
+        Version::Fix44, h("D",
+                          "11=A|453=2|448=P|447=D|452=1|448=Q|802=1|523=S|803=2|354=3|355=|=||54=1|"
+                          "60=20261207-20:00:00|40=1|"));
+    ASSERT_TRUE(check(Version::Fix44, whole).empty()) << describe(check(Version::Fix44, whole));
+    kxdict::Checker checker;
+    std::vector<DictFinding> out;
+    for (std::size_t n = 0; n + 1 < whole.size(); ++n) {
+        out.clear();
+        checker.check(std::string_view(whole).substr(0, n), transportOf(Version::Fix44), nullptr,
+                      {}, out);
+        EXPECT_FALSE(out.empty()) << n;
+    }
 }
 
 // A value of f's type, its first enumerated value when it has some.
