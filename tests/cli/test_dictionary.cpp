@@ -558,20 +558,28 @@ TEST(DictionaryModel, BadDictionaries) {
     EXPECT_NE(error.find("no-such.xml: cannot be opened"), std::string::npos) << error;
 }
 
-// A message cut anywhere is never clean, and no cut crashes the checker.
-TEST(DictionaryChecks, EveryCutReported) {
+// A message cut anywhere, or with any byte changed, is never clean; none crashes the checker.
+TEST(DictionaryChecks, EveryCutOrChangedByteReported) {
     const std::string whole = message(
         Version::Fix44, h("D",
                           "11=A|453=2|448=P|447=D|452=1|448=Q|802=1|523=S|803=2|354=3|355=|=||54=1|"
                           "60=20261207-20:00:00|40=1|"));
     ASSERT_TRUE(check(Version::Fix44, whole).empty()) << describe(check(Version::Fix44, whole));
+    const Dictionary& d = transportOf(Version::Fix44);
     kxdict::Checker checker;
     std::vector<DictFinding> out;
     for (std::size_t n = 0; n + 1 < whole.size(); ++n) {
         out.clear();
-        checker.check(std::string_view(whole).substr(0, n), transportOf(Version::Fix44), nullptr,
-                      {}, out);
-        EXPECT_FALSE(out.empty()) << n;
+        checker.check(std::string_view(whole).substr(0, n), d, nullptr, {}, out);
+        EXPECT_FALSE(out.empty()) << "cut at " << n;
+        for (char byte : {'\x01', '=', '0', '9', 'A', '\xff'}) {
+            if (whole[n] == byte) continue;
+            std::string changed = whole;
+            changed[n] = byte;
+            out.clear();
+            checker.check(changed, d, nullptr, {}, out);
+            EXPECT_FALSE(out.empty()) << "byte " << n << " changed";
+        }
     }
 }
 
