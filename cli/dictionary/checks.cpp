@@ -24,7 +24,8 @@ std::int64_t unsignedValue(std::string_view s) {
 // A tag is 1 to 9 digits without a leading zero; 0 when it is not.
 std::int32_t tagValue(std::string_view s) {
     if (s.empty() || s.size() > 9 || s[0] == '0') return 0;
-    return static_cast<std::int32_t>(unsignedValue(s));
+    const std::int64_t v = unsignedValue(s);
+    return v > 0 ? static_cast<std::int32_t>(v) : 0;
 }
 
 bool multipleValue(FieldType type) {

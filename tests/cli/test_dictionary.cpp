@@ -1,7 +1,13 @@
 // The dictionary reader and the checks on messages written with the shipped dictionaries.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <stdexcept>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "checks.h"
@@ -143,6 +149,31 @@ TEST(DictionaryChecks, InvalidTagNumber) {
             {"unknown tag, 5.0 SP2", Version::Fix50Sp2, h("0", "4999=x|"), 0, 4999, 0},
         },
         "Invalid tag number");
+}
+
+// Fields that are not tag=value are reported whatever the switches say.
+TEST(DictionaryChecks, Syntax) {
+    struct Row {
+        const char* field;
+        std::int32_t reason;
+        const char* text;
+    };
+    for (const Row& row :
+         {Row{"1a=x", 0, "Invalid tag number"}, Row{"ab=x", 0, "Invalid tag number"},
+          Row{"0112=x", 0, "Invalid tag number"}, Row{"junk", -1, "Field without '='"}}) {
+        SCOPED_TRACE(row.field);
+        const std::string m =
+            message(Version::Fix44, h("1", std::string("112=A|") + row.field + "|"));
+        CheckSwitches sw;
+        sw.allowUnknownMsgFields = true;
+        sw.validateUserDefinedFields = false;
+        const std::vector<DictFinding> found = check(Version::Fix44, m, sw);
+        ASSERT_EQ(found.size(), 1u) << describe(found);
+        EXPECT_EQ(found[0].rejectReason, row.reason);
+        EXPECT_EQ(found[0].check, "Syntax");
+        EXPECT_EQ(found[0].text, row.text);
+        EXPECT_EQ(found[0].offset, static_cast<std::int64_t>(m.find(row.field)));
+    }
 }
 
 TEST(DictionaryChecks, RequiredTagMissing) {
@@ -449,7 +480,8 @@ TEST(DictionaryModel, FieldsComponentsAndGroups) {
     EXPECT_TRUE(side->allows("1"));
     EXPECT_FALSE(side->allows("Z"));
     EXPECT_EQ(side->values.front(), (std::pair<std::string, std::string>{"1", "BUY"}));
-    for (auto [data, length] : {std::pair{96, 95}, {213, 212}, {91, 90}, {349, 348}, {351, 350}})
+    for (auto [data, length] :
+         {std::pair{96, 95}, {213, 212}, {91, 90}, {349, 348}, {351, 350}, {89, 93}})
         EXPECT_EQ(d.field(data)->lengthTag, length) << data;
 
     const kxdict::MessageDef* order = d.message("D");
