@@ -200,7 +200,7 @@ class CheckRun {
         const Dictionary& t = transport_;
         const Level header = open(t.header), trailer = open(t.trailer);
         const Level body = message_ != nullptr ? open(message_->body) : Level{0, 0};
-        enum { kHeader, kBody, kTrailer } section = kHeader;
+        enum Section { kHeader, kBody, kTrailer } section = kHeader;
         bool checksumSeen = false;
         std::size_t i = 0;
         while (i < tokens_.size()) {
@@ -209,29 +209,25 @@ class CheckRun {
                 ++i;
                 continue;
             }
-            if (checksumSeen && sw_.validateFieldsOutOfOrder)
+            std::int32_t index = t.header.find(tok.tag);
+            const Section where = index >= 0                               ? kHeader
+                                  : (index = t.trailer.find(tok.tag)) >= 0 ? kTrailer
+                                                                           : kBody;
+            // BeginString, BodyLength and MsgType out of place are leadingFields' to report.
+            const bool leading = tok.tag == 8 || tok.tag == 9 || tok.tag == 35;
+            if (sw_.validateFieldsOutOfOrder && (checksumSeen || (!leading && where < section)))
                 report(14, "ValidateFieldsOutOfOrder", "Tag specified out of required order", tok);
             checksumSeen = checksumSeen || tok.tag == 10;
-            std::int32_t index = t.header.find(tok.tag);
-            if (index >= 0) {
-                if (section != kHeader && sw_.validateFieldsOutOfOrder)
-                    report(14, "ValidateFieldsOutOfOrder", "Tag specified out of required order",
-                           tok);
+            section = std::max(section, where);
+            if (where == kHeader) {
                 i = member(t, t.header, header, index, i);
-            } else if ((index = t.trailer.find(tok.tag)) >= 0) {
-                section = kTrailer;
+            } else if (where == kTrailer) {
                 i = member(t, t.trailer, trailer, index, i);
+            } else if (message_ != nullptr && (index = message_->body.find(tok.tag)) >= 0) {
+                i = member(*messageDictionary_, message_->body, body, index, i);
             } else {
-                if (section == kTrailer && sw_.validateFieldsOutOfOrder)
-                    report(14, "ValidateFieldsOutOfOrder", "Tag specified out of required order",
-                           tok);
-                if (section == kHeader) section = kBody;
-                if (message_ != nullptr && (index = message_->body.find(tok.tag)) >= 0) {
-                    i = member(*messageDictionary_, message_->body, body, index, i);
-                } else {
-                    undefined(tok);
-                    ++i;
-                }
+                undefined(tok);
+                ++i;
             }
         }
         if (!sw_.validateRequiredFields) return;

@@ -316,12 +316,20 @@ TEST(DictionaryChecks, FieldsOutOfOrder) {
              14, 52, 0},
             {"MsgType not third", Version::Fix42, "49=S|35=1|56=T|34=2|52=20261207-20:00:00|112=A|",
              14, 35, 0},
+            {"MsgType after the body, once", Version::Fix42,
+             "49=S|56=T|34=2|52=20261207-20:00:00|112=A|35=1|", 14, 35, 0},
             {"switched off", Version::Fix44, "35=1|49=S|56=T|34=2|112=A|52=20261207-20:00:00|",
              kClean, 0, 0, &CheckSwitches::validateFieldsOutOfOrder},
             {"trailer field before the body", Version::Fix44, h("1", "").append("93=1|112=A|"), 14,
              112, 0},
         },
         "Tag specified out of required order");
+    // A field after the CheckSum, reported once.
+    const std::string after = message(Version::Fix44, h("1", "112=A|")) + "57=X\x01";
+    const std::vector<DictFinding> found = check(Version::Fix44, after);
+    ASSERT_EQ(found.size(), 1u) << describe(found);
+    EXPECT_EQ(found[0].rejectReason, 14);
+    EXPECT_EQ(found[0].offset, static_cast<std::int64_t>(after.rfind("57=")));
 }
 
 TEST(DictionaryChecks, GroupFieldsOutOfOrder) {
