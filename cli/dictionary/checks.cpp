@@ -1,6 +1,7 @@
 #include "checks.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "valueformats.h"
 
@@ -55,6 +56,7 @@ class CheckRun {
         if (sw_.validateLengthAndChecksum) lengthAndChecksum();
         if (sw_.validateFieldsOutOfOrder) leadingFields();
         findMessageType();
+        reserveGenerations();
         walk();
     }
 
@@ -184,12 +186,17 @@ class CheckRun {
         return Level{base, nextGeneration()};
     }
 
-    std::uint32_t nextGeneration() {
-        if (++c_.generation_ == 0) {  // wrapped: old stamps could match again
+    std::uint32_t nextGeneration() { return ++c_.generation_; }
+
+    // A message takes at most two passes per field (a group and its first repetition) and
+    // three more; the stamps are cleared
+    // before the pass numbers could wrap, never during a message.
+    void reserveGenerations() {
+        const std::uint64_t needed = 2 * static_cast<std::uint64_t>(tokens_.size()) + 4;
+        if (UINT32_MAX - c_.generation_ < needed) {
             std::fill(c_.stamps_.begin(), c_.stamps_.end(), 0);
-            c_.generation_ = 1;
+            c_.generation_ = 0;
         }
-        return c_.generation_;
     }
 
     std::uint32_t& stamp(const Level& level, std::int32_t index) {

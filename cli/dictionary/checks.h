@@ -33,8 +33,11 @@ struct DictFinding {
     // not tag=value, which no switch turns off.
     std::string check;
     std::string text;
-    std::int64_t offset = -1;  // of the field's tag in the message, -1 for the whole message
-    std::int32_t tag = 0;      // the field concerned, 0 when none
+    // Of the field's tag in the message; for a member missing from a repetition, of the
+    // repetition's first field; -1 for the whole message (a missing header, body or
+    // trailer field, a message cut short).
+    std::int64_t offset = -1;
+    std::int32_t tag = 0;  // the field concerned, 0 when none
 };
 
 // Checks messages one after the other, keeping its scratch space from one to the next.
