@@ -189,8 +189,8 @@ class CheckRun {
     std::uint32_t nextGeneration() { return ++c_.generation_; }
 
     // A message takes at most two passes per field (a group and its first repetition) and
-    // three more; the stamps are cleared
-    // before the pass numbers could wrap, never during a message.
+    // three more; the stamps are cleared before the pass numbers could wrap, never during
+    // a message.
     void reserveGenerations() {
         const std::uint64_t needed = 2 * static_cast<std::uint64_t>(tokens_.size()) + 4;
         if (UINT32_MAX - c_.generation_ < needed) {
