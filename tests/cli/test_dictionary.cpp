@@ -468,8 +468,10 @@ TEST(DictionaryModel, Versions) {
         int major, minor, servicePack;
     };
     for (const Row& row :
-         {Row{"FIX42.xml", "FIX.4.2", 4, 2, 0}, Row{"FIX44.xml", "FIX.4.4", 4, 4, 0},
-          Row{"FIXT11.xml", "FIXT.1.1", 1, 1, 0}, Row{"FIX50.xml", "FIX.5.0", 5, 0, 0},
+         {Row{"FIX40.xml", "FIX.4.0", 4, 0, 0}, Row{"FIX41.xml", "FIX.4.1", 4, 1, 0},
+          Row{"FIX42.xml", "FIX.4.2", 4, 2, 0}, Row{"FIX43.xml", "FIX.4.3", 4, 3, 0},
+          Row{"FIX44.xml", "FIX.4.4", 4, 4, 0}, Row{"FIXT11.xml", "FIXT.1.1", 1, 1, 0},
+          Row{"FIX50.xml", "FIX.5.0", 5, 0, 0}, Row{"FIX50SP1.xml", "FIX.5.0SP1", 5, 0, 1},
           Row{"FIX50SP2.xml", "FIX.5.0SP2", 5, 0, 2}}) {
         const Dictionary& d = shipped(row.file);
         EXPECT_EQ(d.beginString, row.beginString);
