@@ -13,6 +13,7 @@
 #include "checks.h"
 #include "dictionary.h"
 #include "testutil.h"
+#include "valueformats.h"
 
 namespace {
 
@@ -481,6 +482,16 @@ TEST(DictionaryModel, Versions) {
     }
 }
 
+// A value a dictionary enumerates is never refused for its format.
+TEST(DictionaryModel, EnumeratedValuesHaveTheirTypesFormat) {
+    for (const char* file : {"FIX40.xml", "FIX41.xml", "FIX42.xml", "FIX43.xml", "FIX44.xml",
+                             "FIXT11.xml", "FIX50.xml", "FIX50SP1.xml", "FIX50SP2.xml"})
+        for (const auto& [tag, field] : shipped(file).fields)
+            for (const auto& [value, description] : field.values)
+                EXPECT_TRUE(kxdict::validFormat(field.type, value))
+                    << file << " " << field.name << " (" << field.typeName << ") '" << value << "'";
+}
+
 TEST(DictionaryModel, FieldsComponentsAndGroups) {
     const Dictionary& d = shipped("FIX44.xml");
     const kxdict::FieldDef* side = d.field(54);
@@ -699,10 +710,10 @@ void writeMembers(const Dictionary& d, const kxdict::MemberList& list, bool repe
     }
 }
 
-// Every message type of a version written with what it requires, or with every member it
+// Every message type of 4.2, 4.4 and 5.0 SP2 written with what it requires, or with every member it
 // defines, is clean.
 void expectEveryMessageTypeClean(bool all) {
-    for (Version v : {Version::Fix44, Version::Fix50Sp2}) {
+    for (Version v : {Version::Fix42, Version::Fix44, Version::Fix50Sp2}) {
         const Dictionary& transport = transportOf(v);
         const Dictionary* application = applicationOf(v);
         std::vector<std::pair<const Dictionary*, const kxdict::MessageDef*>> types;
@@ -710,7 +721,7 @@ void expectEveryMessageTypeClean(bool all) {
         if (application != nullptr)
             for (const kxdict::MessageDef& m : application->messages)
                 if (transport.message(m.msgType) == nullptr) types.emplace_back(application, &m);
-        EXPECT_GT(types.size(), 90u);
+        EXPECT_GT(types.size(), 40u);
         for (const auto& [d, type] : types) {
             SCOPED_TRACE(transport.beginString + " " + type->name);
             std::string fields = "35=" + type->msgType + "|";
