@@ -710,8 +710,8 @@ void writeMembers(const Dictionary& d, const kxdict::MemberList& list, bool repe
     }
 }
 
-// Every message type of 4.2, 4.4 and 5.0 SP2 written with what it requires, or with every member it
-// defines, is clean.
+// Every message type of 4.2, 4.4 and 5.0 SP2 written with what it requires, or with every
+// member it defines, is clean.
 void expectEveryMessageTypeClean(bool all) {
     for (Version v : {Version::Fix42, Version::Fix44, Version::Fix50Sp2}) {
         const Dictionary& transport = transportOf(v);
