@@ -1,0 +1,384 @@
+#include "checks.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "valueformats.h"
+
+namespace kxdict {
+
+constexpr char kSoh = '\x01';
+
+namespace {
+
+// The value of s when it is all digits and fits, else -1.
+std::int64_t unsignedValue(std::string_view s) {
+    if (s.empty() || s.size() > 12) return -1;
+    std::int64_t v = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') return -1;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+// A tag is 1 to 9 digits without a leading zero; 0 when it is not.
+std::int32_t tagValue(std::string_view s) {
+    if (s.empty() || s.size() > 9 || s[0] == '0') return 0;
+    const std::int64_t v = unsignedValue(s);
+    return v > 0 ? static_cast<std::int32_t>(v) : 0;
+}
+
+bool multipleValue(FieldType type) {
+    return type == FieldType::MultipleCharValue || type == FieldType::MultipleStringValue;
+}
+
+}  // namespace
+
+// The state of one message's check.
+class CheckRun {
+  public:
+    using Token = Checker::Token;
+
+    CheckRun(Checker& checker, std::string_view message, const Dictionary& transport,
+             const Dictionary* application, const CheckSwitches& switches,
+             std::vector<DictFinding>& out)
+        : c_(checker),
+          m_(message),
+          transport_(transport),
+          application_(application),
+          sw_(switches),
+          out_(out),
+          tokens_(checker.tokens_) {}
+
+    void run() {
+        tokenise();
+        if (sw_.validateLengthAndChecksum) lengthAndChecksum();
+        if (sw_.validateFieldsOutOfOrder) leadingFields();
+        findMessageType();
+        reserveGenerations();
+        walk();
+    }
+
+  private:
+    struct Level {
+        std::size_t base;          // of the list's stamps in Checker::stamps_
+        std::uint32_t generation;  // the stamp of members seen in this pass
+    };
+
+    const FieldDef* fieldOf(std::int32_t tag) const {
+        const FieldDef* f = application_ != nullptr ? application_->field(tag) : nullptr;
+        return f != nullptr ? f : transport_.field(tag);
+    }
+
+    std::string_view value(const Token& t) const { return m_.substr(t.valueAt, t.valueSize); }
+
+    void report(std::int32_t reason, const char* check, std::string text, std::int64_t offset,
+                std::int32_t tag) {
+        out_.push_back(DictFinding{reason, check, std::move(text), offset, tag});
+    }
+    void report(std::int32_t reason, const char* check, const char* text, const Token& t) {
+        report(reason, check, text, static_cast<std::int64_t>(t.tagAt), t.tag);
+    }
+
+    // Splits the message into fields; a DATA field right after its LENGTH field takes the
+    // bytes that length gives, SOH included.
+    void tokenise() {
+        tokens_.clear();
+        std::size_t pos = 0;
+        while (pos < m_.size()) {
+            std::size_t eq = pos;
+            while (eq < m_.size() && m_[eq] != '=' && m_[eq] != kSoh) ++eq;
+            if (eq == m_.size() || m_[eq] == kSoh) {
+                tokens_.push_back(Token{-1, false, pos, eq, 0});
+                report(-1, "Syntax", "Field without '='", tokens_.back());
+                pos = eq + 1;
+                continue;
+            }
+            Token t{tagValue(m_.substr(pos, eq - pos)), false, pos, eq + 1, 0};
+            if (t.tag == 0) report(0, "Syntax", "Invalid tag number", t);
+            std::size_t end = m_.find(kSoh, t.valueAt);
+            if (end == std::string_view::npos) end = m_.size();
+            const FieldDef* f = t.tag > 0 ? fieldOf(t.tag) : nullptr;
+            if (f != nullptr && f->lengthTag != 0 && !tokens_.empty() &&
+                tokens_.back().tag == f->lengthTag) {
+                const std::int64_t n = unsignedValue(value(tokens_.back()));
+                const auto room = static_cast<std::int64_t>(m_.size() - t.valueAt);
+                const std::size_t dataEnd = t.valueAt + static_cast<std::size_t>(n);
+                if (n >= 0 && n <= room && (dataEnd == m_.size() || m_[dataEnd] == kSoh))
+                    end = dataEnd;
+                else
+                    t.badDataLength = true;
+            }
+            t.valueSize = end - t.valueAt;
+            tokens_.push_back(t);
+            pos = end + 1;
+        }
+    }
+
+    const Token* first(std::int32_t tag) const {
+        for (const Token& t : tokens_)
+            if (t.tag == tag) return &t;
+        return nullptr;
+    }
+
+    void lengthAndChecksum() {
+        const char* check = "ValidateLengthAndChecksum";
+        const Token* length = first(9);
+        const Token* sum = first(10);
+        if (sum == nullptr) {
+            report(-1, check, "Message cut short: it has no CheckSum field", -1, 10);
+            return;
+        }
+        if (length != nullptr && length->tagAt < sum->tagAt) {
+            const std::int64_t declared = unsignedValue(value(*length));
+            const std::size_t bodyStart = length->valueAt + length->valueSize + 1;
+            const auto counted = static_cast<std::int64_t>(sum->tagAt - bodyStart);
+            if (declared >= 0 && declared != counted)
+                report(-1, check,
+                       "BodyLength is " + std::to_string(declared) + " but the body has " +
+                           std::to_string(counted) + " bytes",
+                       static_cast<std::int64_t>(length->tagAt), 9);
+        }
+        unsigned total = 0;
+        for (std::size_t i = 0; i < sum->tagAt; ++i) total += static_cast<unsigned char>(m_[i]);
+        total %= 256;
+        const std::string_view written = value(*sum);
+        if (written.size() != 3 || unsignedValue(written) != static_cast<std::int64_t>(total)) {
+            std::string expected = std::to_string(total);
+            expected.insert(0, 3 - expected.size(), '0');
+            report(-1, check,
+                   "CheckSum is '" + std::string(written) + "' but the bytes before it sum to " +
+                       expected,
+                   static_cast<std::int64_t>(sum->tagAt), 10);
+        }
+    }
+
+    // BeginString, BodyLength and MsgType open every message, in that order.
+    void leadingFields() {
+        static constexpr std::int32_t kLeading[] = {8, 9, 35};
+        for (std::size_t i = 0; i < 3; ++i) {
+            if (i < tokens_.size() && tokens_[i].tag == kLeading[i]) continue;
+            for (std::size_t j = 0; j < tokens_.size(); ++j)
+                if (tokens_[j].tag == kLeading[i]) {
+                    report(14, "ValidateFieldsOutOfOrder", "Tag specified out of required order",
+                           tokens_[j]);
+                    break;
+                }
+        }
+    }
+
+    void findMessageType() {
+        const Token* type = first(35);
+        if (type == nullptr || type->valueSize == 0) return;
+        message_ = transport_.message(value(*type));
+        if (message_ == nullptr && application_ != nullptr) {
+            message_ = application_->message(value(*type));
+            messageDictionary_ = application_;
+        }
+        if (message_ == nullptr) report(11, "MsgType", "Invalid MsgType", *type);
+    }
+
+    Level open(const MemberList& list) {
+        const std::size_t base = top_;
+        top_ += list.members().size();
+        if (c_.stamps_.size() < top_) c_.stamps_.resize(top_, 0);
+        return Level{base, nextGeneration()};
+    }
+
+    std::uint32_t nextGeneration() { return ++c_.generation_; }
+
+    // A message takes at most two passes per field (a group and its first repetition) and
+    // three more; the stamps are cleared before the pass numbers could wrap, never during
+    // a message.
+    void reserveGenerations() {
+        const std::uint64_t needed = 2 * static_cast<std::uint64_t>(tokens_.size()) + 4;
+        if (UINT32_MAX - c_.generation_ < needed) {
+            std::fill(c_.stamps_.begin(), c_.stamps_.end(), 0);
+            c_.generation_ = 0;
+        }
+    }
+
+    std::uint32_t& stamp(const Level& level, std::int32_t index) {
+        return c_.stamps_[level.base + static_cast<std::size_t>(index)];
+    }
+
+    void walk() {
+        const Dictionary& t = transport_;
+        const Level header = open(t.header), trailer = open(t.trailer);
+        const Level body = message_ != nullptr ? open(message_->body) : Level{0, 0};
+        enum Section { kHeader, kBody, kTrailer } section = kHeader;
+        bool checksumSeen = false;
+        std::size_t i = 0;
+        while (i < tokens_.size()) {
+            const Token& tok = tokens_[i];
+            if (tok.tag <= 0) {
+                ++i;
+                continue;
+            }
+            std::int32_t index = t.header.find(tok.tag);
+            const Section where = index >= 0                               ? kHeader
+                                  : (index = t.trailer.find(tok.tag)) >= 0 ? kTrailer
+                                                                           : kBody;
+            // BeginString, BodyLength and MsgType out of place are leadingFields' to report.
+            const bool leading = tok.tag == 8 || tok.tag == 9 || tok.tag == 35;
+            if (sw_.validateFieldsOutOfOrder && (checksumSeen || (!leading && where < section)))
+                report(14, "ValidateFieldsOutOfOrder", "Tag specified out of required order", tok);
+            checksumSeen = checksumSeen || tok.tag == 10;
+            section = std::max(section, where);
+            if (where == kHeader) {
+                i = member(t, t.header, header, index, i);
+            } else if (where == kTrailer) {
+                i = member(t, t.trailer, trailer, index, i);
+            } else if (message_ != nullptr && (index = message_->body.find(tok.tag)) >= 0) {
+                i = member(*messageDictionary_, message_->body, body, index, i);
+            } else {
+                undefined(tok);
+                ++i;
+            }
+        }
+        if (!sw_.validateRequiredFields) return;
+        missing(t.header, header, -1);
+        if (message_ != nullptr) missing(message_->body, body, -1);
+        missing(t.trailer, trailer, -1);
+    }
+
+    // The member at tokens_[i], index in list; returns the index of the token after it and,
+    // for a group, after its repetitions.
+    std::size_t member(const Dictionary& d, const MemberList& list, const Level& level,
+                       std::int32_t index, std::size_t i) {
+        std::uint32_t& seen = stamp(level, index);
+        if (seen == level.generation && sw_.validateRepeatedTags)
+            report(13, "ValidateRepeatedTags", "Tag appears more than once", tokens_[i]);
+        seen = level.generation;
+        checkValue(tokens_[i]);
+        const Member& m = list.members()[static_cast<std::size_t>(index)];
+        return m.group >= 0 ? group(d, d.groups[static_cast<std::size_t>(m.group)], i) : i + 1;
+    }
+
+    std::size_t group(const Dictionary& d, const GroupDef& def, std::size_t counter) {
+        const MemberList& list = def.members;
+        const std::int64_t declared = unsignedValue(value(tokens_[counter]));
+        const std::size_t saveTop = top_;
+        Level level = open(list);
+        std::int64_t repetitions = 0;
+        std::int32_t last = -1;
+        std::size_t start = 0;
+        std::size_t i = counter + 1;
+        while (i < tokens_.size()) {
+            const Token& tok = tokens_[i];
+            const std::int32_t index = list.find(tok.tag);
+            if (index < 0) break;
+            // The first member starts a repetition unless the one under way lacks it (then
+            // begun out of order, already reported).
+            const bool starts =
+                repetitions == 0 || (index == 0 && stamp(level, 0) == level.generation);
+            if (starts) {
+                if (repetitions > 0) missingInRepetition(list, level, start);
+                if (index != 0 && sw_.validateUnorderedGroupFields)
+                    report(15, "ValidateUnorderedGroupFields",
+                           "Repeating group fields out of order", tok);
+                ++repetitions;
+                level.generation = nextGeneration();
+                start = i;
+                last = index;
+            } else if (index < last && index != 0 && stamp(level, index) != level.generation &&
+                       sw_.validateUnorderedGroupFields) {
+                report(15, "ValidateUnorderedGroupFields", "Repeating group fields out of order",
+                       tok);
+            }
+            last = std::max(last, index);
+            i = member(d, list, level, index, i);
+        }
+        if (repetitions > 0) missingInRepetition(list, level, start);
+        top_ = saveTop;
+        if (declared >= 0 && declared != repetitions && sw_.validateGroupCounts)
+            report(16, "ValidateGroupCounts", "Incorrect NumInGroup count for repeating group",
+                   tokens_[counter]);
+        return i;
+    }
+
+    void missingInRepetition(const MemberList& list, const Level& level, std::size_t start) {
+        if (sw_.validateRequiredFields)
+            missing(list, level, static_cast<std::int64_t>(tokens_[start].tagAt));
+    }
+
+    void missing(const MemberList& list, const Level& level, std::int64_t offset) {
+        for (std::uint32_t index : list.required())
+            if (c_.stamps_[level.base + index] != level.generation)
+                report(1, "ValidateRequiredFields", "Required tag missing", offset,
+                       list.members()[index].tag);
+    }
+
+    // A tag the message's definition does not list where it stands.
+    void undefined(const Token& tok) {
+        const FieldDef* f = fieldOf(tok.tag);
+        const bool user = tok.tag >= 5000;
+        const char* check = user ? "ValidateUserDefinedFields" : "AllowUnknownMsgFields";
+        const bool reported = user ? sw_.validateUserDefinedFields : !sw_.allowUnknownMsgFields;
+        if (f == nullptr) {
+            if (reported) report(0, check, "Invalid tag number", tok);
+            return;
+        }
+        checkValue(tok);
+        if (message_ != nullptr && reported)
+            report(2, check, "Tag not defined for this message type", tok);
+    }
+
+    void checkValue(const Token& tok) {
+        if (tok.valueSize == 0) {
+            if (sw_.validateFieldsHaveValues)
+                report(4, "ValidateFieldsHaveValues", "Tag specified without a value", tok);
+            return;
+        }
+        const FieldDef* f = fieldOf(tok.tag);
+        if (f == nullptr || !sw_.validateDataFormats) return;
+        const std::string_view v = value(tok);
+        if (tok.badDataLength || !validFormat(f->type, v)) {
+            report(6, "ValidateDataFormats", "Incorrect data format for value", tok);
+            return;
+        }
+        // An unknown MsgType is reported as such, not as a value out of range.
+        if (!f->enumerated() || tok.tag == 35) return;
+        bool allowed = true;
+        if (multipleValue(f->type)) {
+            std::size_t start = 0;
+            while (allowed && start <= v.size()) {
+                std::size_t end = v.find(' ', start);
+                if (end == std::string_view::npos) end = v.size();
+                allowed = f->allows(v.substr(start, end - start));
+                start = end + 1;
+            }
+        } else {
+            allowed = f->allows(v);
+        }
+        if (!allowed)
+            report(5, "ValidateDataFormats", "Value is incorrect (out of range) for this tag", tok);
+    }
+
+    Checker& c_;
+    std::string_view m_;
+    const Dictionary& transport_;
+    const Dictionary* application_;
+    const CheckSwitches& sw_;
+    std::vector<DictFinding>& out_;
+    std::vector<Token>& tokens_;
+    const MessageDef* message_ = nullptr;
+    const Dictionary* messageDictionary_ = &transport_;  // where message_ and its groups are
+    std::size_t top_ = 0;                                // the end of the open lists' stamps
+};
+
+void Checker::check(std::string_view message, const Dictionary& transport,
+                    const Dictionary* application, const CheckSwitches& switches,
+                    std::vector<DictFinding>& out) {
+    CheckRun(*this, message, transport, application, switches, out).run();
+}
+
+void checkMessage(std::string_view message, const Dictionary& transport,
+                  const Dictionary* application, const CheckSwitches& switches,
+                  std::vector<DictFinding>& out) {
+    Checker checker;
+    checker.check(message, transport, application, switches, out);
+}
+
+}  // namespace kxdict

@@ -1,0 +1,72 @@
+// The checks a FIX engine makes on a message it receives, against the data dictionaries of
+// the message's version, with every fault reported rather than only the first.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dictionary.h"
+
+namespace kxdict {
+
+// Each check can be turned off; all are on by default. A finding names its switch by the
+// member's name with a capital first letter ("ValidateRequiredFields").
+struct CheckSwitches {
+    bool validateLengthAndChecksum = true;     // BodyLength and CheckSum against the bytes
+    bool validateFieldsOutOfOrder = true;      // header, body, trailer in that order (14)
+    bool validateFieldsHaveValues = true;      // no empty value (4)
+    bool validateUserDefinedFields = true;     // tags >= 5000 the message does not define (0, 2)
+    bool allowUnknownMsgFields = false;        // when off: tags the message does not define (0, 2)
+    bool validateUnorderedGroupFields = true;  // group members in their order (15)
+    bool validateRequiredFields = true;        // required fields present (1)
+    bool validateDataFormats = true;           // value formats (6) and enumerations (5)
+    bool validateGroupCounts = true;           // NumInGroup against the repetitions (16)
+    bool validateRepeatedTags = true;          // a tag twice outside a repetition (13)
+};
+
+struct DictFinding {
+    // SessionRejectReason (tag 373), or -1 for BodyLength, CheckSum and garbled fields.
+    std::int32_t rejectReason = -1;
+    // The switch's name; "MsgType" for an unknown MsgType and "Syntax" for a field that is
+    // not tag=value, which no switch turns off.
+    std::string check;
+    std::string text;
+    // Of the field's tag in the message; for a member missing from a repetition, of the
+    // repetition's first field; -1 for the whole message (a missing header, body or
+    // trailer field, a message cut short).
+    std::int64_t offset = -1;
+    std::int32_t tag = 0;  // the field concerned, 0 when none
+};
+
+// Checks messages one after the other, keeping its scratch space from one to the next.
+// Not for use by two threads at once.
+class Checker {
+  public:
+    // Appends to out a finding for every fault of message: its fields `tag=value` separated
+    // by SOH, from "8=" to the end of its "10=" field (or cut short). For FIX 4.x application
+    // is null and transport holds everything; for FIX 5.x transport is the FIXT dictionary
+    // (header, trailer, session messages) and application the version's. Linear in the
+    // message's size.
+    void check(std::string_view message, const Dictionary& transport, const Dictionary* application,
+               const CheckSwitches& switches, std::vector<DictFinding>& out);
+
+  private:
+    struct Token {
+        std::int32_t tag;  // 0 when the tag is not a number, -1 when the field has no '='
+        bool badDataLength;
+        std::size_t tagAt, valueAt, valueSize;
+    };
+    friend class CheckRun;
+    std::vector<Token> tokens_;
+    std::vector<std::uint32_t> stamps_;  // per member of each open list: the pass that saw it
+    std::uint32_t generation_ = 0;
+};
+
+// One message checked with a Checker of its own.
+void checkMessage(std::string_view message, const Dictionary& transport,
+                  const Dictionary* application, const CheckSwitches& switches,
+                  std::vector<DictFinding>& out);
+
+}  // namespace kxdict

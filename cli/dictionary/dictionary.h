@@ -1,0 +1,119 @@
+// The model of one FIX version read from an engine data dictionary: fields by tag, the
+// header, the trailer, every message type and every repeating group as the place that uses
+// it defines it, components expanded.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace kxdict {
+
+// The value formats of the dictionaries' field types; several type names share one format.
+enum class FieldType : std::uint8_t {
+    String,               // STRING, XID, XIDREF
+    Char,                 // CHAR
+    Boolean,              // BOOLEAN
+    Int,                  // INT
+    NonNegativeInt,       // SEQNUM, NUMINGROUP, LENGTH
+    TagNum,               // TAGNUM
+    DayOfMonth,           // DAYOFMONTH
+    Float,                // FLOAT, PRICE, QTY, AMT, PERCENTAGE, PRICEOFFSET
+    Currency,             // CURRENCY
+    Country,              // COUNTRY
+    Exchange,             // EXCHANGE
+    Language,             // LANGUAGE
+    UtcTimestamp,         // UTCTIMESTAMP, TIME
+    TimeOnly,             // UTCTIMEONLY, LOCALMKTTIME
+    Date,                 // UTCDATEONLY, UTCDATE, DATE, LOCALMKTDATE
+    MonthYear,            // MONTHYEAR
+    TzTimestamp,          // TZTIMESTAMP
+    TzTimeOnly,           // TZTIMEONLY
+    Data,                 // DATA, XMLDATA: read by the length its LENGTH field gives
+    MultipleCharValue,    // MULTIPLECHARVALUE
+    MultipleStringValue,  // MULTIPLESTRINGVALUE, MULTIPLEVALUESTRING
+};
+
+// The format of a dictionary type name; false when the name is not a known type.
+bool fieldTypeOf(std::string_view typeName, FieldType& type);
+
+struct FieldDef {
+    std::int32_t tag = 0;
+    std::string name;
+    std::string typeName;  // as the dictionary spells it
+    FieldType type = FieldType::String;
+    // Enumerated values (enum, description), sorted by enum; empty when any value goes.
+    std::vector<std::pair<std::string, std::string>> values;
+    // For Data: the LENGTH field that gives its size (the tag before it), else 0.
+    std::int32_t lengthTag = 0;
+
+    bool enumerated() const { return !values.empty(); }
+    bool allows(std::string_view value) const;
+};
+
+struct Member {
+    std::int32_t tag = 0;
+    bool required = false;
+    std::int32_t group = -1;  // index in Dictionary::groups when the member is a group
+};
+
+// Fields and groups in their defined order; each tag stands once (its first place).
+class MemberList {
+  public:
+    void add(const Member& member);  // ignored when the tag is already a member
+    const std::vector<Member>& members() const { return members_; }
+    // The index of tag in members(), or -1. O(log n).
+    std::int32_t find(std::int32_t tag) const;
+    // Indexes of the required members, in order.
+    const std::vector<std::uint32_t>& required() const { return required_; }
+
+  private:
+    std::vector<Member> members_;
+    std::vector<std::pair<std::int32_t, std::uint32_t>> byTag_;  // sorted by tag
+    std::vector<std::uint32_t> required_;
+};
+
+// A repeating group as one place defines it; members().front() starts every repetition.
+struct GroupDef {
+    std::int32_t counterTag = 0;
+    MemberList members;
+};
+
+struct MessageDef {
+    std::string msgType;
+    std::string name;
+    std::string category;  // msgcat: "admin" or "app"
+    MemberList body;
+};
+
+// Built by loadDictionary, read-only afterwards.
+struct Dictionary {
+    std::string path;
+    std::string type;  // "FIX" or "FIXT"
+    int major = 0, minor = 0, servicePack = 0;
+    std::string beginString;  // "FIX.4.4", "FIXT.1.1", "FIX.5.0SP2"
+    MemberList header, trailer;
+    std::vector<MessageDef> messages;  // dictionary order
+    std::vector<GroupDef> groups;
+
+    // O(1) average.
+    const FieldDef* field(std::int32_t tag) const;
+    // O(log n).
+    const FieldDef* fieldNamed(std::string_view name) const;
+    const MessageDef* message(std::string_view msgType) const;
+
+    std::unordered_map<std::int32_t, FieldDef> fields;
+    std::map<std::string, std::int32_t, std::less<>> tagsByName;
+    std::map<std::string, std::size_t, std::less<>> messageIndex;
+};
+
+// Reads the dictionary at path. On failure returns null and sets error to
+// "PATH:LINE:COLUMN: what is wrong" (the place left out when there is none).
+std::shared_ptr<const Dictionary> loadDictionary(const std::string& path, std::string& error);
+
+}  // namespace kxdict
