@@ -3,4 +3,4 @@
 set -eu
 exec "$(dirname "$0")/install-packages.sh" build-essential cmake pkg-config python3 time \
   libgtest-dev libgmock-dev libxerces-c-dev libmimalloc-dev zlib1g-dev clang \
-  libclang-rt-14-dev groff-base bash-completion dpkg-dev file
+  libclang-rt-14-dev groff-base bash-completion dpkg-dev file lintian
