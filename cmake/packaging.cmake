@@ -102,6 +102,7 @@ set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS python3)
 # The binaries stripped, their debug symbols in kxvfix-dbgsym under /usr/lib/debug/.build-id/.
 set(CPACK_DEBIAN_RUNTIME_DEBUGINFO_PACKAGE ON)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/strip-comment.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/mend-dbgsym.cmake)
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME kxvfix-dev)
