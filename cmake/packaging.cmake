@@ -12,7 +12,9 @@ set(CPACK_COMPONENTS_ALL runtime dev)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 
 # The Debian revision comes from the newest entry of debian/changelog, which must be of
-# this version.
+# this version. It and the dictionaries' licence are read here: a change configures anew.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/debian/changelog ${PROJECT_SOURCE_DIR}/tools/dictionaries/LICENSE)
 file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog changelog_top LIMIT_COUNT 1)
 if(changelog_top MATCHES "^kxvfix \\(([^)-]+)-([^)]+)\\)")
   set(CPACK_DEBIAN_PACKAGE_RELEASE ${CMAKE_MATCH_2})
