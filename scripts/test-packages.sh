@@ -111,7 +111,13 @@ for module in "$root/usr/bin/kxvalidate" "$root/usr/lib/$ma/kxvfix"/*.so; do
   debug=$root/usr/lib/debug/.build-id/$(echo "$id" | cut -c1-2)/$(echo "$id" | cut -c3-).debug
   { [ -n "$id" ] && readelf -S "$debug" 2>/dev/null | grep -q '\.debug_info'; } ||
     fail "$module: no debug information for build ID '$id' in kxvfix-dbgsym"
+  # Hardened: full RELRO, immediate binding, stack protector.
+  readelf -d "$module" | grep -q 'BIND_NOW' || fail "$module: not linked with -z now"
+  readelf -lW "$module" | grep -q 'GNU_RELRO' || fail "$module: not linked with -z relro"
+  objdump -T "$module" | grep -q '__stack_chk_fail' || fail "$module: no stack protector"
 done
+objdump -T "$root/usr/bin/kxvalidate" | grep -Eq '__[a-z]+_chk\b' ||
+  fail "kxvalidate: no fortified functions"
 
 # Every library a module needs is in the package or in a package it depends on, and each
 # is found from the unpacked root.
