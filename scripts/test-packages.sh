@@ -174,8 +174,8 @@ if ! apt-cache show libc6 >/dev/null 2>&1; then
   [ "$(id -u)" -eq 0 ] || SUDO=sudo
   $SUDO apt-get update -q
 fi
-apt-get install --simulate -o Dir::State::status=/dev/null "$runtime" "$dev" >"$dir/apt.log" 2>&1 ||
+apt-get install --simulate -o Dir::State::status=/dev/null "$runtime" "$dev" "$dbgsym" >"$dir/apt.log" 2>&1 ||
   { cat "$dir/apt.log" >&2; fail "the packages do not install"; }
 
-[ "$status" -eq 0 ] && echo "packages: $(basename "$runtime") and $(basename "$dev") pass"
+[ "$status" -eq 0 ] && echo "packages: $(basename "$runtime"), $(basename "$dev") and $(basename "$dbgsym") pass"
 exit $status
