@@ -1,7 +1,7 @@
 # The host SDK's CMake package and pkg-config file. host/CMakeLists.txt installs the headers
 # and puts the host libraries into the export set.
 include(CMakePackageConfigHelpers)
-set(cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/kxvfix)
+set(cmake_dir ${KXVFIX_ARCH_LIBDIR}/cmake/kxvfix)
 
 install(EXPORT kxvfix-targets NAMESPACE kxvfix:: DESTINATION ${cmake_dir} COMPONENT dev)
 configure_package_config_file(cmake/kxvfixConfig.cmake.in kxvfixConfig.cmake
@@ -13,8 +13,8 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/kxvfixConfig.cmake
 
 if(NOT WIN32)
   # Relative to the file itself, like the CMake package, so an unpacked tree works too.
-  string(REGEX REPLACE "[^/]+" ".." pc_to_prefix ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+  string(REGEX REPLACE "[^/]+" ".." pc_to_prefix ${KXVFIX_ARCH_LIBDIR}/pkgconfig)
   configure_file(cmake/kxvfix.pc.in kxvfix.pc @ONLY)
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/kxvfix.pc
-    DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig COMPONENT dev)
+    DESTINATION ${KXVFIX_ARCH_LIBDIR}/pkgconfig COMPONENT dev)
 endif()
