@@ -3,13 +3,15 @@ the files whatever the workers, in bounded memory, and every write checked."""
 
 import json
 import os
+import resource
 import select
+import signal
 import subprocess
 import threading
 import unittest
 import zlib
 
-from test_kxvalidate import KXVALIDATE, RUNNER, ProgramTest, lines, message
+from test_kxvalidate import KXVALIDATE, RUNNER, SCHEMA, ProgramTest, lines, message
 
 BAD = message(("35", "Z"), ("11", "A"))  # MsgType Z fails its value list
 GOOD = message(("35", "D"), ("11", "A"))
@@ -33,6 +35,7 @@ class FlowTest(ProgramTest):
         finally:
             child.stdin.close()
             rest = child.stdout.read()
+            child.stdout.close()
             child.wait(timeout=self.TIMEOUT)
         self.assertIn(b'"file_summary"', rest)
 
@@ -83,6 +86,35 @@ class FlowTest(ProgramTest):
                 status, _, findings = self.run_json("--framing", framing, failing)
                 self.assertEqual((status, [f["code"] for f in findings]), (2, ["KX301"]))
 
+    @unittest.skipIf(RUNNER or SANITIZED, "an address-space limit needs the plain build")
+    def test_out_of_memory_is_a_finding_and_the_run_goes_on(self):
+        # A schema whose model cannot fit under the limit; the next file needs none of it.
+        with open(self.local("huge.xml"), "w") as f:
+            f.write("<Specification><Transaction>"
+                    + SCHEMA.split("<Transaction>")[1].split("</Transaction>")[0])
+            for i in range(400000):
+                f.write(f"<Field><Tag>{100000 + i}</Tag><Value>A|B|C|D|E|F|G|H</Value></Field>")
+            f.write("</Transaction></Specification>")
+        good = self.write("good.fix", lines(GOOD))
+        def limited():
+            resource.setrlimit(resource.RLIMIT_AS, (300 << 20, 300 << 20))
+        done = subprocess.run(RUNNER + [KXVALIDATE, "--format", "json", "-s",
+                                        self.local("huge.xml"), good, good],
+                              capture_output=True, preexec_fn=limited, timeout=self.TIMEOUT)
+        self.assertEqual(done.returncode, 2, done.stderr)
+        codes = [json.loads(line).get("code") for line in done.stdout.splitlines()]
+        self.assertEqual(codes.count("KX006"), 2, done.stdout)
+
+    def test_a_closed_pipe_with_sigpipe_ignored_ends_the_run(self):
+        reader, writer = os.pipe()
+        os.close(reader)
+        done = subprocess.run(self.command(self.write("bad.fix", lines(BAD) * 1000)),
+                              stdout=writer, stderr=subprocess.PIPE, timeout=self.TIMEOUT,
+                              preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
+        os.close(writer)
+        self.assertEqual(done.returncode, 2)
+        self.assertIn(b"writing standard output failed: Broken pipe", done.stderr)
+
     def test_workers_write_in_the_order_of_the_files(self):
         # The second file waits while the first is validated: its findings (several MiB
         # of JSON) are held in a temporary file meanwhile.
@@ -113,8 +145,10 @@ class FlowTest(ProgramTest):
             head, _, carry = (carry + chunk).rpartition(b"\n")
             findings += head.count(b'"KX201"')
         feeder.join()
+        child.stdout.close()
         _, status, usage = os.wait4(child.pid, 0)
-        self.assertEqual((os.waitstatus_to_exitcode(status), findings), (1, 1000000))
+        child.returncode = os.waitstatus_to_exitcode(status)
+        self.assertEqual((child.returncode, findings), (1, 1000000))
         if not RUNNER and not SANITIZED:
             self.assertLess(usage.ru_maxrss, 64 << 10)
 
