@@ -1,11 +1,12 @@
 #!/bin/sh
-# Installs what is missing (Chromium too, for the test of the HTML report), then builds and
-# runs the whole suite twice: a release build, and one under AddressSanitizer and
-# UndefinedBehaviorSanitizer. Last, the test of validators running side by side runs under
-# ThreadSanitizer.
+# Installs what is missing (Chromium too, for the test of the HTML report) and checks the
+# C++ files' layout, then builds and runs the whole suite twice: a release build, and one
+# under AddressSanitizer and UndefinedBehaviorSanitizer. Last, the test of validators
+# running side by side runs under ThreadSanitizer.
 set -eu
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
+./scripts/check-format.sh
 ./scripts/install-browser.sh
 jobs=$(nproc 2>/dev/null || echo 2)
 for config in release sanitize; do

@@ -51,7 +51,7 @@ class FieldCursor {
         parse();
     }
     // Past the current field without reading on, for a reader that goes no further: the
-    // proxy is left there, and nothing of the cursor but takeSum may be used.
+    // proxy is left there, and the cursor is not used again.
     void leave() {
         step();
         sync();

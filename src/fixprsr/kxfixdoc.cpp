@@ -59,7 +59,6 @@ int32_t KXFIXDoc::readValue(KXWString& value) {
     withCursor(*this, separator(), [&](auto& cursor) {
         value = wideText(cursor.current().value);
         cursor.leave();
-        lastFieldSum_ = cursor.takeSum();
     });
     return value.length();
 }

@@ -25,13 +25,10 @@ class KXVFIX_API KXFIXDoc : public KXFileProxy {
     int32_t peekTag(KXWString& tag);
     // Consumes one field and yields its value (every "=" dropped, up to the separator).
     int32_t readValue(KXWString& value);
-    // Sum of the codes of every character the last readValue consumed.
-    int64_t lastFieldSum() const { return lastFieldSum_; }
     // The character that ends a field: SOH.
     char16_t separator() const { return static_cast<unsigned char>(fieldSeparator); }
 
   private:
     int64_t savedPos = 0;
     char fieldSeparator = 1;
-    int64_t lastFieldSum_ = 0;
 };

@@ -6,13 +6,9 @@
 #include "fixprsr/decimal.h"
 #include "fixprsr/fieldcursor.h"
 #include "fixprsr/report.h"
+#include "fixprsr/walkedfields.h"
 
 namespace {
-
-using namespace std::string_view_literals;
-
-constexpr TagWord kBeginString = tagWord("8"sv);
-constexpr TagWord kCheckSum = tagWord("10"sv);
 
 // The finding when the field at this place of the source (1 to 3) is not the header
 // field due there.
@@ -20,9 +16,9 @@ std::optional<KXFinding> headerFinding(int32_t place, TagWord word) {
     static constexpr struct {
         TagWord word;
         KXFinding finding;
-    } kHeader[] = {{kBeginString, KXFinding::NoBeginString},
-                   {tagWord("9"sv), KXFinding::NoBodyLength},
-                   {tagWord("35"sv), KXFinding::NoMsgType}};
+    } kHeader[] = {{walked::kBeginString, KXFinding::NoBeginString},
+                   {walked::kBodyLength, KXFinding::NoBodyLength},
+                   {walked::kMsgType, KXFinding::NoMsgType}};
     if (kHeader[place - 1].word == word) return std::nullopt;
     return kHeader[place - 1].finding;
 }
@@ -100,8 +96,8 @@ BATCHERR FIXWalker::walkFile(FieldCursor<Char>& cursor, const SchemaIndex& schem
             continue;
         }
         // A message's sum runs from its BeginString to its CheckSum, which it leaves out.
-        const bool isCheckSum = field.word == kCheckSum;
-        if (field.word == kBeginString) cursor.takeSum();
+        const bool isCheckSum = field.word == walked::kCheckSum;
+        if (field.word == walked::kBeginString) cursor.takeSum();
         if (isCheckSum) checkCheckSum(cursor, findings, cursor.takeSum());
         if (entry.pattern != nullptr && !matches<Char>(*entry.pattern, field))
             report(cursor, findings, KXFinding::ValueMismatch, entry.definition->getTag().view());

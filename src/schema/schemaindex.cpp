@@ -1,6 +1,6 @@
 #include "schema/schemaindex.h"
 
-using namespace std::string_view_literals;
+#include "fixprsr/walkedfields.h"
 
 const SchemaIndex::Entry SchemaIndex::kNone;
 
@@ -15,8 +15,7 @@ SchemaIndex::SchemaIndex(const FIXFieldMap& fieldMap)
     for (const auto& [tag, definition] : fieldMap) {
         const TagWord word = tagWord(tag.view());
         Entry entry{definition, definition->valuePattern(), key++, definition->getIsField() == 0};
-        entry.plain = entry.pattern == nullptr && !entry.group && word != tagWord(u"8"sv) &&
-                      word != tagWord(u"10"sv);
+        entry.plain = entry.pattern == nullptr && !entry.group && !walked::readsValue(word);
         if (word == 0) {
             others_[tag] = entry;
             continue;

@@ -21,8 +21,8 @@ class SchemaIndex {
         const ValuePattern* pattern = nullptr;  // null when any value is admitted
         int32_t key = -1;                       // the map key's place among the keys, 0 onward
         bool group = false;
-        // No check looks at the field's value: no pattern, no group, neither BeginString
-        // nor CheckSum.
+        // No check looks at the field's value: no pattern, no group, and none of the walk's
+        // own (fixprsr/walkedfields.h).
         bool plain = false;
     };
     // A required definition and the place of its key among the map's keys (-1 when its

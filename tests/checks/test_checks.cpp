@@ -155,6 +155,16 @@ TEST(Walk, FindingsOfEachSourceAndTheErrorsThatStopIt) {
         }
 }
 
+// A field longer than the reader holds, met in a window wider than that after a refill:
+// what the window held before the field is still summed.
+TEST(Walk, AFieldTooLongToHoldKeepsTheSumBeforeIt) {
+    std::string fields;
+    for (int i = 0; i < 5000; ++i) fields += "11=A|";
+    const std::string message =
+        sealed(headed(kHeartbeat + fields + "11=" + std::string(5000000, 'x') + "|"));
+    EXPECT_EQ(walkFile(message, "", false, 1 << 22), (Walk{BATCH_OK, {}}));
+}
+
 TEST(Walk, RequiredCheckLooksAtTheWholeFileInKeyOrder) {
     Schema schema;
     for (const char* tag : {"453", "38", "54", "78", "11"})
@@ -203,16 +213,15 @@ TEST(KXFIXDoc, RecognisesFixFilesAfterMarksBlanksAndComments) {
     }
 }
 
-// The exported field reader over the walker's cursor (whose windows and character sets the
-// walks cover): a peek leaves the position, a read consumes and sums the field.
+// The exported field reader over the walker's cursor (whose windows, character sets and sums
+// the walks cover): a peek leaves the position, a read consumes the field.
 TEST(KXFIXDoc, PeekLeavesThePositionAndReadConsumesTheField) {
     TempFile file(fix("35=D|58=a=b|"));
     KXFIXDoc doc;
     ASSERT_EQ(doc.openfile(file.c_str(), "rbu", KX_CSET_BYTE), 0);
     // Per field: peekTag's answer, the tag, the position after the peek, readValue's answer,
-    // the value, its sum and the position after the read.
-    using Field =
-        std::tuple<int32_t, std::u16string, int64_t, int32_t, std::u16string, int64_t, int64_t>;
+    // the value and the position after the read.
+    using Field = std::tuple<int32_t, std::u16string, int64_t, int32_t, std::u16string, int64_t>;
     std::vector<Field> fields;
     for (int i = 0; i < 3; ++i) {
         KXWString tag(u"stale"), value(u"stale");
@@ -220,11 +229,11 @@ TEST(KXFIXDoc, PeekLeavesThePositionAndReadConsumesTheField) {
         const int64_t peekedAt = doc.tell();
         const int32_t valueLength = doc.readValue(value);
         fields.emplace_back(tagLength, tag.c_str(), peekedAt, valueLength, value.c_str(),
-                            doc.lastFieldSum(), doc.tell());
+                            doc.tell());
     }
-    EXPECT_EQ(fields, (std::vector<Field>{{2, u"35", 0, 1, u"D", 234, 5},
-                                          {2, u"58", 5, 2, u"ab", 427, 12},
-                                          {0, u"", 12, 0, u"", 0, 12}}));
+    EXPECT_EQ(fields, (std::vector<Field>{{2, u"35", 0, 1, u"D", 5},
+                                          {2, u"58", 5, 2, u"ab", 12},
+                                          {0, u"", 12, 0, u"", 12}}));
 }
 
 // Every instruction set's scans answer as plain loops do, wherever runs start and end
