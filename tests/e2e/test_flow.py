@@ -11,7 +11,7 @@ import threading
 import unittest
 import zlib
 
-from test_kxvalidate import KXVALIDATE, RUNNER, SCHEMA, ProgramTest, lines, message
+from test_kxvalidate import KXVALIDATE, RUNNER, SCHEMA, WINDOWS, ProgramTest, lines, message
 
 BAD = message(("35", "Z"), ("11", "A"))  # MsgType Z fails its value list
 GOOD = message(("35", "D"), ("11", "A"))
@@ -113,7 +113,9 @@ class FlowTest(ProgramTest):
                               preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
         os.close(writer)
         self.assertEqual(done.returncode, 2)
-        self.assertIn(b"writing standard output failed: Broken pipe", done.stderr)
+        # Windows' C runtime calls a closed pipe an invalid argument.
+        self.assertIn(b"writing standard output failed: " +
+                      (b"Invalid argument" if WINDOWS else b"Broken pipe"), done.stderr)
 
     def test_workers_write_in_the_order_of_the_files(self):
         # The second file waits while the first is validated: its findings (several MiB

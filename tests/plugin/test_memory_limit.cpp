@@ -3,10 +3,8 @@
 // process), and the next validation works under the same limit.
 #include <gtest/gtest.h>
 
-#if !defined(_WIN32)
 #include <dlfcn.h>
 #include <sys/resource.h>
-#endif
 
 #include <cstdio>
 #include <fstream>
@@ -18,10 +16,9 @@
 
 namespace {
 
-#if defined(_WIN32) || defined(KXVFIX_TEST_NO_ADDRESS_LIMIT)
+#if defined(KXVFIX_TEST_NO_ADDRESS_LIMIT)
 TEST(AddressSpaceLimit, RunningOutOfMemoryFailsOneValidationOnly) {
-    GTEST_SKIP() << "needs a POSIX address-space limit; the sanitizers reserve more address "
-                    "space than any limit leaves";
+    GTEST_SKIP() << "the sanitizers reserve more address space than any limit leaves";
 }
 #else
 // The process's address space now, from the kernel's count of its pages.
