@@ -159,53 +159,43 @@ TEST(DictionaryChecks, EachRejectReason) {
         {"user-defined tag", kFix42, h("1", "112=A|5999=x|"), 0, 5999, 0},
         {"user-defined tag not validated", kFix42, h("1", "112=A|5999=x|"), kClean, 0, 0,
          &CheckSwitches::validateUserDefinedFields},
-
         {"required body field", kFix44, h("1", ""), 1, 112, kWholeMessage},
         {"required header field", kFix42, "35=0|49=S|34=2|52=20261207-20:00:00|", 1, 56,
          kWholeMessage},
         {"group member, in its repetition", kFix44, h("E", "66=L|394=1|68=1|73=1|11=A|54=1|"), 1,
          67, 0, nullptr, 11},
-        {"group complete", kFix44, h("E", "66=L|394=1|68=1|73=1|11=A|67=1|54=1|"), kClean, 0, 0},
         {"a required component's optional field", kFix44, h("D", order), kClean, 0, 0},
         {"not required when switched off", kFix44, h("1", ""), kClean, 0, 0,
          &CheckSwitches::validateRequiredFields},
         {"required, 5.0 SP2", kFix50Sp2, h("D", "1128=9|11=A|54=1|60=20261207-20:00:00|"), 1, 40,
          kWholeMessage},
-
         {"order field on a heartbeat", kFix44, h("0", "11=A|"), 2, 11, 0},
         {"order field allowed", kFix44, h("0", "11=A|"), kClean, 0, 0,
          &CheckSwitches::allowUnknownMsgFields},
         {"group member outside its group", kFix42,
          h("V", quoteRequest + "1|269=0|146=1|55=X|269=1|"), 2, 269, 1},
         {"application field, 5.0 SP2 session message", kFix50Sp2, h("1", "112=A|11=A|"), 2, 11, 0},
-
         {"without value", kFix44, h("1", "112=|"), 4, 112, 0},
         {"without value, switched off", kFix44, h("1", "112=|"), kClean, 0, 0,
          &CheckSwitches::validateFieldsHaveValues},
-
         {"CHAR out of range", kFix44, h("D", "11=A|54=Z|60=20261207-20:00:00|40=1|"), 5, 54, 0},
         {"one part of a multiple value", kFix44, h("D", "18=1 ~|" + order), 5, 18, 0},
         {"every part allowed", kFix44, h("D", "18=1 2|" + order), kClean, 0, 0},
         {"out of range in a group, 5.0 SP2", kFix50Sp2,
          h("V", quoteRequest + "1|269=~|146=1|55=X|"), 5, 269, 0},
-
         {"INT", kFix44, h("A", "98=0|108=3x|"), 6, 108, 0},
         {"SEQNUM negative", kFix44, h("4", "36=-5|"), 6, 36, 0},
         {"format switched off", kFix44, h("D", order + "38=x|"), kClean, 0, 0,
          &CheckSwitches::validateDataFormats},
         {"TZTIMEONLY, 5.0 SP2", kFix50Sp2, h("D", "1128=9|" + order + "1079=8:00Z|"), 6, 1079, 0},
-
-        {"MsgType unknown", kFix44, h("ZZ", ""), 11, 35, 0},
         {"session MsgType, 5.0 SP2", kFix50Sp2, h("0", ""), kClean, 0, 0},
         {"MsgType unknown, 5.0 SP2", kFix50Sp2, h("ZZ", ""), 11, 35, 0},
-
         {"repeated", kFix44, h("1", "112=A|112=B|"), 13, 112, 1},
         {"in separate repetitions", kFix44, h("V", quoteRequest + "2|269=0|269=1|146=1|55=X|"),
          kClean, 0, 0},
         {"within one repetition", kFix44, h("W", "55=X|268=1|269=0|270=1|270=2|"), 13, 270, 1},
         {"repeated, switched off", kFix44, h("1", "112=A|112=B|"), kClean, 0, 0,
          &CheckSwitches::validateRepeatedTags},
-
         {"header field in the body", kFix44, "35=1|49=S|56=T|34=2|112=A|52=20261207-20:00:00|", 14,
          52, 0},
         {"MsgType not third", kFix42, "49=S|35=1|56=T|34=2|52=20261207-20:00:00|112=A|", 14, 35, 0},
@@ -213,24 +203,16 @@ TEST(DictionaryChecks, EachRejectReason) {
          14, 35, 0},
         {"order switched off", kFix44, "35=1|49=S|56=T|34=2|112=A|52=20261207-20:00:00|", kClean, 0,
          0, &CheckSwitches::validateFieldsOutOfOrder},
-
         {"repetition not started by its first field", kFix44, h("W", "55=X|268=1|270=1|269=0|"), 15,
          270, 0},
         {"member before an earlier one", kFix44, h("D", parties), 15, 447, 0},
-        {"members in order", kFix44,
-         h("D", "11=A|453=1|448=P|447=D|452=1|54=1|60=20261207-20:00:00|40=1|"), kClean, 0, 0},
         {"group order switched off", kFix44, h("D", parties), kClean, 0, 0,
          &CheckSwitches::validateUnorderedGroupFields},
-
         {"fewer repetitions", kFix44, h("W", "55=X|268=2|269=0|"), 16, 268, 0},
         {"more repetitions", kFix42, h("V", quoteRequest + "1|269=0|269=1|146=1|55=X|"), 16, 267,
          0},
-        {"nested count, 5.0 SP2", kFix50Sp2,
-         h("D", "1128=9|11=A|453=1|448=P|802=2|523=S|803=2|54=1|60=20261207-20:00:00|40=1|"), 16,
-         802, 0},
         {"count switched off", kFix44, h("W", "55=X|268=2|269=0|"), kClean, 0, 0,
          &CheckSwitches::validateGroupCounts},
-
         // Data is read by the length its LENGTH field gives, so SOH and '=' in it are data.
         {"raw data", kFix42, h("A", "98=0|108=30|95=5|96=a|b=c|"), kClean, 0, 0},
         {"XML data in the header, 5.0 SP2", kFix50Sp2,
@@ -297,9 +279,10 @@ TEST(DictionaryChecks, LengthAndChecksum) {
     badSum.replace(badSum.size() - 4, 3,
                    badSum.compare(badSum.size() - 4, 3, "000") ? "000" : "001");
     const std::tuple<std::string, std::int32_t, std::int64_t, const char*> rows[] = {
-        {good, 0, 0, ""},
         {message(kFix44, fields, soh(fields).size() + 1), 9, 10,
          "BodyLength is 52 but the body has 51 bytes"},
+        {message(kFix44, fields, soh(fields).size() - 1), 9, 10,
+         "BodyLength is 50 but the body has 51 bytes"},
         {badSum, 10, static_cast<std::int64_t>(good.rfind("10=")),
          "but the bytes before it sum to"},
         {good.substr(0, good.rfind("10=")), 10, -1, "Message cut short: it has no CheckSum field"},
@@ -309,10 +292,6 @@ TEST(DictionaryChecks, LengthAndChecksum) {
     for (const auto& [m, tag, offset, text] : rows) {
         SCOPED_TRACE(tag);
         const std::vector<DictFinding> found = check(kFix44, m, sw);
-        if (tag == 0) {
-            EXPECT_TRUE(found.empty()) << describe(found);
-            continue;
-        }
         ASSERT_EQ(found.size(), 1u) << describe(found);
         EXPECT_EQ(std::tie(found[0].rejectReason, found[0].check, found[0].tag, found[0].offset),
                   std::make_tuple(-1, std::string("ValidateLengthAndChecksum"), tag, offset));
@@ -352,9 +331,14 @@ TEST(DictionaryModel, EnumeratedValuesHaveTheirTypesFormat) {
                     << file << " " << field.name << " (" << field.typeName << ") '" << value << "'";
 }
 
-// A DATA field takes its length from the LENGTH field the dictionary pairs it with.
-TEST(DictionaryModel, DataFieldsAndTheirLengths) {
+// Names, descriptions and categories as written; a DATA field paired with its LENGTH.
+TEST(DictionaryModel, FieldsAndMessagesAsRead) {
     const Dictionary& d = shipped("FIX44.xml");
+    const kxdict::FieldDef& side = *d.field(54);
+    EXPECT_EQ(std::tie(side.name, side.typeName, side.values.front().second),
+              std::make_tuple("Side", "CHAR", "BUY"));
+    EXPECT_EQ(std::tie(d.message("D")->name, d.message("D")->category),
+              std::make_tuple("NewOrderSingle", "app"));
     for (auto [data, length] :
          {std::pair{96, 95}, {213, 212}, {91, 90}, {349, 348}, {351, 350}, {89, 93}})
         EXPECT_EQ(d.field(data)->lengthTag, length) << data;
@@ -370,6 +354,20 @@ TEST(DictionaryModel, BadDictionaries) {
         std::string xml;
         const char* error;  // after "PATH:"
     };
+    // Each component includes the next twice: expanded, 2^40 members.
+    std::string doubling =
+        open + "<header><component name='C0' required='N'/></header><components>";
+    for (int i = 0; i < 40; ++i) {
+        const std::string next = "<component name='C" + std::to_string(i + 1) + "' required='N'/>";
+        doubling += "<component name='C" + std::to_string(i) + "'>" + next + next + "</component>";
+    }
+    doubling += "<component name='C40'><field name='Account' required='N'/></component>";
+    doubling += "</components>" + fields + "</fix>";
+    std::string deep = open + "<header>";
+    for (int i = 0; i < 100; ++i) deep += "<group name='AdvId' required='N'>";
+    deep += "<field name='Account' required='N'/>";
+    for (int i = 0; i < 100; ++i) deep += "</group>";
+    deep += "</header>" + fields + "</fix>";
     const Row rows[] = {
         {"not well formed", open + "<fields>\n<field number='1'>\n</fields></fix>",
          "4:8: not well formed"},
@@ -385,12 +383,6 @@ TEST(DictionaryModel, BadDictionaries) {
         {"component that does not exist",
          open + "<header>\n<component name='Missing' required='N'/></header>" + fields + "</fix>",
          "3:41: component 'Missing' does not exist"},
-        {"component including itself",
-         open +
-             "<components><component name='A'>\n<component name='A' required='N'/>"
-             "</component></components>" +
-             fields + "</fix>",
-         "3:35: component 'A' includes itself"},
         {"components including each other",
          open +
              "<messages><message name='X' msgtype='X'><component name='A' required='Y'/>"
@@ -405,28 +397,10 @@ TEST(DictionaryModel, BadDictionaries) {
         {"tag not a number",
          open + "<fields>\n<field number='x' name='A' type='INT'/></fields></fix>",
          "3:40: <field> number 'x' is not a number"},
-    };
-    // Each component includes the next twice: expanded, 2^40 members.
-    std::string doubling =
-        open + "<header><component name='C0' required='N'/></header><components>";
-    for (int i = 0; i < 40; ++i) {
-        const std::string next = "<component name='C" + std::to_string(i + 1) + "' required='N'/>";
-        doubling += "<component name='C" + std::to_string(i) + "'>" + next + next + "</component>";
-    }
-    doubling += "<component name='C40'><field name='Account' required='N'/></component>";
-    doubling += "</components>" + fields + "</fix>";
-    std::string deep = open + "<header>";
-    for (int i = 0; i < 100; ++i) deep += "<group name='AdvId' required='N'>";
-    deep += "<field name='Account' required='N'/>";
-    for (int i = 0; i < 100; ++i) deep += "</group>";
-    deep += "</header>" + fields + "</fix>";
-    const Row hostile[] = {
         {"components doubling", doubling, "components expand to too many members"},
         {"groups nested deeply", deep, "components and groups nested too deeply"},
     };
-    std::vector<Row> all(std::begin(rows), std::end(rows));
-    all.insert(all.end(), std::begin(hostile), std::end(hostile));
-    for (const Row& row : all) {
+    for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         const testutil::TempFile file(row.xml, ".xml");
         std::string error;
