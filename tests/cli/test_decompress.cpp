@@ -149,6 +149,7 @@ std::vector<Read> readBothWays(const std::string& bytes, int32_t step) {
     return reads;
 }
 
+// A zstd stream may open with a skippable frame (0x184d2a50 to 0x184d2a5f).
 TEST(Compression, KnownByItsFirstBytes) {
     const std::optional<Compression> undecided, none = Compression::None;
     const std::string xz("\xfd\x37zXZ\0", 6);
@@ -162,7 +163,7 @@ TEST(Compression, KnownByItsFirstBytes) {
              {xz, Compression::Xz},
              {xz.substr(0, 5) + "\1", none},
              {"\x28\xb5\x2f\xfd", Compression::Zstd},
-             {"\x5a\x2a\x4d\x18", Compression::Zstd},  // a skippable frame first
+             {"\x5a\x2a\x4d\x18", Compression::Zstd},
              {"\x60\x2a\x4d\x18", none},
              {"BZ", undecided},
              {"BZh91AY", Compression::Bzip2},
