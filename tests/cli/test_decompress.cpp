@@ -149,89 +149,69 @@ std::vector<Read> readBothWays(const std::string& bytes, int32_t step) {
     return reads;
 }
 
+// A zstd stream may open with a skippable frame (0x184d2a50 to 0x184d2a5f).
 TEST(Compression, KnownByItsFirstBytes) {
-    const std::optional<Compression> undecided;
+    const std::optional<Compression> undecided, none = Compression::None;
+    const std::string xz("\xfd\x37zXZ\0", 6);
     for (const auto& [bytes, format] : std::vector<std::pair<std::string, decltype(undecided)>>{
              {"", undecided},
              {"\x1f", undecided},
              {"\x1f\x8b", Compression::Gzip},
-             {"\x1f\x8c", Compression::None},
-             {"8=FIX.4.4", Compression::None},
-             {std::string("\xfd"
-                          "7zXZ",
-                          5),
-              undecided},
-             {std::string("\xfd"
-                          "7zXZ\0",
-                          6),
-              Compression::Xz},
-             {std::string("\xfd"
-                          "7zXZ\1",
-                          6),
-              Compression::None},
+             {"\x1f\x8c", none},
+             {"8=FIX.4.4", none},
+             {xz.substr(0, 5), undecided},
+             {xz, Compression::Xz},
+             {xz.substr(0, 5) + "\1", none},
              {"\x28\xb5\x2f\xfd", Compression::Zstd},
-             {"\x5a\x2a\x4d\x18", Compression::Zstd},  // a skippable frame first
-             {"\x60\x2a\x4d\x18", Compression::None},
+             {"\x5a\x2a\x4d\x18", Compression::Zstd},
+             {"\x60\x2a\x4d\x18", none},
              {"BZ", undecided},
              {"BZh91AY", Compression::Bzip2},
-             {"BZip", Compression::None}}) {
+             {"BZip", none}})
         EXPECT_EQ(compressionOf(reinterpret_cast<const unsigned char*>(bytes.data()),
                                 static_cast<int32_t>(bytes.size())),
                   format)
             << testing::PrintToString(bytes);
-    }
 }
 
-TEST(Compression, StreamsAfterOneAnotherReadWholeFromAFileOrAPipe) {
-    const std::string whole = text(150000);
-    for (const Compression c : kFormats) {
-        SCOPED_TRACE(nameOf(c));
-        if (!built(c)) continue;
-        const std::string first = compress(c, whole.substr(0, 100000));
-        const std::string second = compress(c, whole.substr(100000));
-        for (const int32_t step : {7, 1 << 20}) {
-            for (const Read& r : readBothWays(first + second, step)) {
-                EXPECT_EQ(std::tie(r.error, r.failedAt), std::make_tuple("", -1));
-                EXPECT_TRUE(r.text == whole) << r.text.size() << " bytes of " << whole.size();
-            }
-        }
-    }
-}
-
-TEST(Compression, ACutOrDamagedStreamStopsReadingWhereItFails) {
+// Each format's streams one after another are read whole, from a file as from a pipe, in
+// small reads and large; a cut stream, or bytes after the last that begin none, stop the
+// reading where they fail, all before delivered.
+TEST(Compression, StreamsReadWholeAndACutOrDamagedOneStopsWhereItFails) {
     const std::string whole = text(150000);
     const std::string trailing = "more that begins no stream, long enough for any header\n";
     for (const Compression c : kFormats) {
         SCOPED_TRACE(nameOf(c));
-        const std::string packed = compress(c, whole);
         const std::string name = nameOf(c);
         if (!built(c)) {
             // Recognised all the same, and nothing of it is taken for text.
-            const std::string magic = c == Compression::Xz ? std::string(
-                                                                 "\xfd"
-                                                                 "7zXZ\0",
-                                                                 6)
+            const std::string magic = c == Compression::Xz     ? std::string("\xfd\x37zXZ\0", 6)
                                       : c == Compression::Zstd ? "\x28\xb5\x2f\xfd"
                                                                : "BZh9";
-            for (const Read& r : readBothWays(magic + trailing, 100)) {
+            for (const Read& r : readBothWays(magic + trailing, 100))
                 EXPECT_EQ(std::tie(r.text, r.error, r.failedAt),
                           std::make_tuple("", name + ": not supported by this build", 0));
-            }
             continue;
         }
-        // bytes; the text read is whole or a prefix; the error's beginning
+        const std::string packed = compress(c, whole);
+        const std::string cut = name + ": unexpected end of file";
+        // bytes; the text read is whole or a prefix; the error's beginning, empty for none
         for (const auto& [bytes, isWhole, error] :
-             {std::make_tuple(packed.substr(0, packed.size() / 2), false,
-                              name + ": unexpected end of file"),
-              std::make_tuple(packed.substr(0, 10), false, name + ": unexpected end of file"),
+             {std::make_tuple(
+                  compress(c, whole.substr(0, 100000)) + compress(c, whole.substr(100000)), true,
+                  std::string()),
+              std::make_tuple(packed.substr(0, packed.size() / 2), false, cut),
+              std::make_tuple(packed.substr(0, 10), false, cut),
               std::make_tuple(packed + trailing, true, name + ": ")}) {
             SCOPED_TRACE(bytes.size());
-            for (const Read& r : readBothWays(bytes, 4096)) {
-                EXPECT_EQ(r.error.substr(0, error.size()), error);
-                EXPECT_EQ(r.failedAt, static_cast<int64_t>(r.text.size()));
-                EXPECT_TRUE(isWhole ? r.text == whole
-                                    : whole.compare(0, r.text.size(), r.text) == 0);
-            }
+            for (const int32_t step : {7, 1 << 20})
+                for (const Read& r : readBothWays(bytes, step)) {
+                    EXPECT_TRUE(r.error.rfind(error, 0) == 0 && r.error.empty() == error.empty())
+                        << r.error;
+                    EXPECT_EQ(r.failedAt, error.empty() ? -1 : static_cast<int64_t>(r.text.size()));
+                    EXPECT_TRUE(isWhole ? r.text == whole
+                                        : whole.compare(0, r.text.size(), r.text) == 0);
+                }
         }
     }
 }
@@ -252,11 +232,7 @@ std::string askingForWindow(Compression c, int log) {
         return std::string("\x28\xb5\x2f\xfd\x00", 5) + static_cast<char>((log - 10) << 3) +
                std::string("\x01\x00\x00", 3);
     }
-    return std::string(
-               "\xfd"
-               "7zXZ\0",
-               6) +
-           withCrc(std::string("\x00\x01", 2)) +
+    return std::string("\xfd\x37zXZ\0", 6) + withCrc(std::string("\x00\x01", 2)) +
            withCrc(std::string("\x02\x00\x21\x01", 4) + static_cast<char>((log - 12) * 2) +
                    std::string(3, '\0'));
 }
@@ -285,13 +261,15 @@ TEST(Compression, PlainDataReadAsItIsWhateverItsName) {
             EXPECT_TRUE(r.text == plain);
         }
     }
+    // Only the size of a compressed file is unknown, whatever its name.
     const testutil::TempFile plain("8=FIX.4.4", ".gz");
     const testutil::TempFile packed(compress(Compression::Gzip, "8=FIX.4.4"), ".fix");
-    EXPECT_EQ(presentedSize(plain.path()), 9);
-    EXPECT_EQ(presentedSize(packed.path()), -1);
     std::string why;
-    EXPECT_EQ(Input::open(plain.path(), why)->size(), 9);
-    EXPECT_EQ(Input::open(packed.path(), why)->size(), -1);
+    EXPECT_EQ(std::make_tuple(presentedSize(plain.path()), Input::open(plain.path(), why)->size()),
+              std::make_tuple(9, 9));
+    EXPECT_EQ(
+        std::make_tuple(presentedSize(packed.path()), Input::open(packed.path(), why)->size()),
+        std::make_tuple(-1, -1));
 }
 
 }  // namespace
