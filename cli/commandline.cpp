@@ -6,7 +6,18 @@
 
 namespace {
 
-enum LongOnly { kPlugin = 256, kFormat, kVersion, kFraming, kDelimiter, kReport };
+enum LongOnly {
+    kPlugin = 256,
+    kFormat,
+    kVersion,
+    kFraming,
+    kDelimiter,
+    kReport,
+    kStrict,
+    kDictionary,
+    kTransport,
+    kSettings,
+};
 
 const option kOptions[] = {
     {"schema", required_argument, nullptr, 's'},
@@ -21,6 +32,10 @@ const option kOptions[] = {
     {"framing", required_argument, nullptr, kFraming},
     {"delimiter", required_argument, nullptr, kDelimiter},
     {"report", required_argument, nullptr, kReport},
+    {"strict", no_argument, nullptr, kStrict},
+    {"dictionary", required_argument, nullptr, kDictionary},
+    {"transport", required_argument, nullptr, kTransport},
+    {"settings", required_argument, nullptr, kSettings},
     {nullptr, 0, nullptr, 0},
 };
 // The leading ":" tells a missing value from an unknown option.
@@ -73,6 +88,15 @@ std::string take(int code, const std::string& value, CommandLine& out) {
                        "\\001, <SOH>, [SOH]), not " +
                        value;
             break;
+        case kDictionary:
+            out.dictionary = value;
+            break;
+        case kTransport:
+            out.transport = value;
+            break;
+        case kSettings:
+            out.settings = value;
+            break;
         case kReport:
             if (value.empty()) return "--report takes the name of the page to write";
             out.report = value;
@@ -94,7 +118,8 @@ const char* usageText() {
            "  -s, --schema FILE        schema specification (default: the bundled schema\n"
            "                           for each message's BeginString)\n"
            "  -u, --unicode            the files are UTF-16 encoded\n"
-           "  -o, --option NAME=VALUE  set any validator option by name (repeatable)\n"
+           "  -o, --option NAME=VALUE  set any validator option by name, or a check of\n"
+           "                           --strict to Y or N (repeatable)\n"
            "  -j, --jobs N             validate N files at once (default 1)\n"
            "      --framing MODE       auto (default), stream (the file is one stream of\n"
            "                           fields) or messages (each message on its own)\n"
@@ -104,6 +129,12 @@ const char* usageText() {
            "      --plugin PATH        validator plug-in library to load\n"
            "      --format text|json   output format (default text)\n"
            "      --report FILE        also write the findings to FILE as an HTML page\n"
+           "      --strict             also judge each message as a FIX engine would, against\n"
+           "                           the data dictionary of its version\n"
+           "      --dictionary FILE    judge with this data dictionary (implies --strict)\n"
+           "      --transport FILE     the FIXT session dictionary for FIX 5.0 and later\n"
+           "      --settings FILE      judge as the engine with this session settings file\n"
+           "                           does: its dictionaries and checks per session\n"
            "  -q, --quiet              print only the summary line\n"
            "  -h, --help               show this help\n"
            "      --version            show the version\n"
@@ -148,6 +179,7 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& out
         }
         if (code == 'u') out.unicode = true;
         if (code == 'q') out.quiet = true;
+        if (code == kStrict) out.strict = true;
         const std::string error = take(code, optarg != nullptr ? optarg : "", out);
         if (!error.empty()) return fail(error);
     }
@@ -155,5 +187,13 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& out
     if (out.files.empty()) return fail("no file to validate");
     if (out.framing == Framing::Stream && out.delimiter.known() && !out.delimiter.isSoh())
         return fail("--framing stream reads fields separated by SOH only");
+    if (!out.settings.empty() && (!out.dictionary.empty() || !out.transport.empty()))
+        return fail("--settings names the dictionaries: --dictionary and --transport cannot be "
+                    "given with it");
+    if (!out.dictionary.empty() || !out.transport.empty() || !out.settings.empty())
+        out.strict = true;
+    if (out.strict && out.framing == Framing::Stream)
+        return fail("the dictionary checks judge each message: --framing stream cannot be used "
+                    "with --strict, --dictionary or --settings");
     return result;
 }

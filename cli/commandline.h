@@ -23,6 +23,10 @@ struct CommandLine {
     Framing framing = Framing::Auto;
     Delimiter delimiter;             // unknown: found from the data
     std::vector<std::string> files;  // "-" is standard input
+    // The dictionary checks: on with any of these; dictionary, transport and settings are
+    // paths, empty when not given.
+    bool strict = false;
+    std::string dictionary, transport, settings;
 };
 
 struct ParseResult {

@@ -14,6 +14,7 @@
 #include "groupmembers.h"
 #include "htmlreport.h"
 #include "input.h"
+#include "judging.h"
 #include "lineoutput.h"
 #include "output.h"
 #include "paths.h"
@@ -121,8 +122,20 @@ int run(int argc, char** argv) {
         std::cerr << "kxvalidate: " << plugin.error() << "\n";
         return kNotValidated;
     }
+    ChecksRequest judging = checksFor(cmd, bundledDictionaryDir());
+    for (const std::string& warning : judging.warnings)
+        std::cerr << "kxvalidate: warning: " << warning << "\n";
+    if (!judging.error.empty()) {
+        if (judging.usageError) return usageError(judging.error);
+        std::cerr << "kxvalidate: " << judging.error << "\n";
+        return kNotValidated;
+    }
     Settings settings;
     settings.framing = cmd.framing;
+    if (judging.checks) {
+        settings.checks = judging.checks.get();
+        settings.framing = Framing::Messages;
+    }
     settings.delimiter = cmd.delimiter;
     settings.schemaDir = bundledSchemaDir();
     GroupMembersBySchema groups;

@@ -6,3 +6,5 @@
 std::string defaultPluginPath();
 // The directory of the bundled schemas, with a trailing separator.
 std::string bundledSchemaDir();
+// The directory of the bundled data dictionaries, with a trailing separator.
+std::string bundledDictionaryDir();

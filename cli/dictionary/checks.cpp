@@ -73,30 +73,38 @@ class CheckRun {
 
     std::string_view value(const Token& t) const { return m_.substr(t.valueAt, t.valueSize); }
 
-    void report(std::int32_t reason, const char* check, std::string text, std::int64_t offset,
-                std::int32_t tag) {
-        out_.push_back(DictFinding{reason, check, std::move(text), offset, tag});
+    // more: what follows the table's text, for the findings that take more.
+    void report(std::int32_t reason, const char* check, KXFinding code, const std::string& more,
+                std::int64_t offset, std::int32_t tag) {
+        std::string text;
+        for (const char16_t c : findingText(code).text) text += static_cast<char>(c);
+        out_.push_back(DictFinding{reason, check, code, text + more, offset, tag});
     }
-    void report(std::int32_t reason, const char* check, const char* text, const Token& t) {
-        report(reason, check, text, static_cast<std::int64_t>(t.tagAt), t.tag);
+    void report(std::int32_t reason, const char* check, KXFinding code, std::int64_t offset,
+                std::int32_t tag) {
+        report(reason, check, code, "", offset, tag);
+    }
+    void report(std::int32_t reason, const char* check, KXFinding code, const Token& t) {
+        report(reason, check, code, static_cast<std::int64_t>(t.tagAt), t.tag);
     }
 
     // Splits the message into fields; a DATA field right after its LENGTH field takes the
     // bytes that length gives, SOH included.
     void tokenise() {
         tokens_.clear();
+        c_.delimiterInData_ = -1;
         std::size_t pos = 0;
         while (pos < m_.size()) {
             std::size_t eq = pos;
             while (eq < m_.size() && m_[eq] != '=' && m_[eq] != kSoh) ++eq;
             if (eq == m_.size() || m_[eq] == kSoh) {
                 tokens_.push_back(Token{-1, false, pos, eq, 0});
-                report(-1, "Syntax", "Field without '='", tokens_.back());
+                report(-1, "Syntax", KXFinding::FieldWithoutEquals, tokens_.back());
                 pos = eq + 1;
                 continue;
             }
             Token t{tagValue(m_.substr(pos, eq - pos)), false, pos, eq + 1, 0};
-            if (t.tag == 0) report(0, "Syntax", "Invalid tag number", t);
+            if (t.tag == 0) report(0, "Syntax", KXFinding::InvalidTagNumber, t);
             std::size_t end = m_.find(kSoh, t.valueAt);
             if (end == std::string_view::npos) end = m_.size();
             const FieldDef* f = t.tag > 0 ? fieldOf(t.tag) : nullptr;
@@ -105,10 +113,14 @@ class CheckRun {
                 const std::int64_t n = unsignedValue(value(tokens_.back()));
                 const auto room = static_cast<std::int64_t>(m_.size() - t.valueAt);
                 const std::size_t dataEnd = t.valueAt + static_cast<std::size_t>(n);
-                if (n >= 0 && n <= room && (dataEnd == m_.size() || m_[dataEnd] == kSoh))
+                if (n >= 0 && n <= room && (dataEnd == m_.size() || m_[dataEnd] == kSoh)) {
+                    // The data holds an SOH when it ends past the first one.
+                    if (dataEnd > end && c_.delimiterInData_ < 0)
+                        c_.delimiterInData_ = static_cast<std::int64_t>(t.tagAt);
                     end = dataEnd;
-                else
+                } else {
                     t.badDataLength = true;
+                }
             }
             t.valueSize = end - t.valueAt;
             tokens_.push_back(t);
@@ -127,7 +139,7 @@ class CheckRun {
         const Token* length = first(9);
         const Token* sum = first(10);
         if (sum == nullptr) {
-            report(-1, check, "Message cut short: it has no CheckSum field", -1, 10);
+            report(-1, check, KXFinding::NoCheckSumField, -1, 10);
             return;
         }
         if (length != nullptr && length->tagAt < sum->tagAt) {
@@ -136,8 +148,9 @@ class CheckRun {
             const auto counted = static_cast<std::int64_t>(sum->tagAt - bodyStart);
             if (declared >= 0 && declared != counted)
                 report(-1, check,
-                       "BodyLength is " + std::to_string(declared) + " but the body has " +
-                           std::to_string(counted) + " bytes",
+                       KXFinding::BodyLengthWrong,
+                       std::to_string(declared) + " but the body has " + std::to_string(counted) +
+                           " bytes",
                        static_cast<std::int64_t>(length->tagAt), 9);
         }
         unsigned total = 0;
@@ -148,8 +161,8 @@ class CheckRun {
             std::string expected = std::to_string(total);
             expected.insert(0, 3 - expected.size(), '0');
             report(-1, check,
-                   "CheckSum is '" + std::string(written) + "' but the bytes before it sum to " +
-                       expected,
+                   KXFinding::CheckSumWrong,
+                   "'" + std::string(written) + "' but the bytes before it sum to " + expected,
                    static_cast<std::int64_t>(sum->tagAt), 10);
         }
     }
@@ -161,7 +174,7 @@ class CheckRun {
             if (i < tokens_.size() && tokens_[i].tag == kLeading[i]) continue;
             for (std::size_t j = 0; j < tokens_.size(); ++j)
                 if (tokens_[j].tag == kLeading[i]) {
-                    report(14, "ValidateFieldsOutOfOrder", "Tag specified out of required order",
+                    report(14, "ValidateFieldsOutOfOrder", KXFinding::TagOutOfOrder,
                            tokens_[j]);
                     break;
                 }
@@ -176,7 +189,7 @@ class CheckRun {
             message_ = application_->message(value(*type));
             messageDictionary_ = application_;
         }
-        if (message_ == nullptr) report(11, "MsgType", "Invalid MsgType", *type);
+        if (message_ == nullptr) report(11, "MsgType", KXFinding::InvalidMsgType, *type);
     }
 
     Level open(const MemberList& list) {
@@ -223,7 +236,7 @@ class CheckRun {
             // BeginString, BodyLength and MsgType out of place are leadingFields' to report.
             const bool leading = tok.tag == 8 || tok.tag == 9 || tok.tag == 35;
             if (sw_.validateFieldsOutOfOrder && (checksumSeen || (!leading && where < section)))
-                report(14, "ValidateFieldsOutOfOrder", "Tag specified out of required order", tok);
+                report(14, "ValidateFieldsOutOfOrder", KXFinding::TagOutOfOrder, tok);
             checksumSeen = checksumSeen || tok.tag == 10;
             section = std::max(section, where);
             if (where == kHeader) {
@@ -249,7 +262,7 @@ class CheckRun {
                        std::int32_t index, std::size_t i) {
         std::uint32_t& seen = stamp(level, index);
         if (seen == level.generation && sw_.validateRepeatedTags)
-            report(13, "ValidateRepeatedTags", "Tag appears more than once", tokens_[i]);
+            report(13, "ValidateRepeatedTags", KXFinding::TagRepeated, tokens_[i]);
         seen = level.generation;
         checkValue(tokens_[i]);
         const Member& m = list.members()[static_cast<std::size_t>(index)];
@@ -277,14 +290,14 @@ class CheckRun {
                 if (repetitions > 0) missingInRepetition(list, level, start);
                 if (index != 0 && sw_.validateUnorderedGroupFields)
                     report(15, "ValidateUnorderedGroupFields",
-                           "Repeating group fields out of order", tok);
+                           KXFinding::GroupOutOfOrder, tok);
                 ++repetitions;
                 level.generation = nextGeneration();
                 start = i;
                 last = index;
             } else if (index < last && index != 0 && stamp(level, index) != level.generation &&
                        sw_.validateUnorderedGroupFields) {
-                report(15, "ValidateUnorderedGroupFields", "Repeating group fields out of order",
+                report(15, "ValidateUnorderedGroupFields", KXFinding::GroupOutOfOrder,
                        tok);
             }
             last = std::max(last, index);
@@ -293,7 +306,7 @@ class CheckRun {
         if (repetitions > 0) missingInRepetition(list, level, start);
         top_ = saveTop;
         if (declared >= 0 && declared != repetitions && sw_.validateGroupCounts)
-            report(16, "ValidateGroupCounts", "Incorrect NumInGroup count for repeating group",
+            report(16, "ValidateGroupCounts", KXFinding::GroupCount,
                    tokens_[counter]);
         return i;
     }
@@ -306,7 +319,7 @@ class CheckRun {
     void missing(const MemberList& list, const Level& level, std::int64_t offset) {
         for (std::uint32_t index : list.required())
             if (c_.stamps_[level.base + index] != level.generation)
-                report(1, "ValidateRequiredFields", "Required tag missing", offset,
+                report(1, "ValidateRequiredFields", KXFinding::RequiredTagMissing, offset,
                        list.members()[index].tag);
     }
 
@@ -317,25 +330,25 @@ class CheckRun {
         const char* check = user ? "ValidateUserDefinedFields" : "AllowUnknownMsgFields";
         const bool reported = user ? sw_.validateUserDefinedFields : !sw_.allowUnknownMsgFields;
         if (f == nullptr) {
-            if (reported) report(0, check, "Invalid tag number", tok);
+            if (reported) report(0, check, KXFinding::InvalidTagNumber, tok);
             return;
         }
         checkValue(tok);
         if (message_ != nullptr && reported)
-            report(2, check, "Tag not defined for this message type", tok);
+            report(2, check, KXFinding::TagNotDefined, tok);
     }
 
     void checkValue(const Token& tok) {
         if (tok.valueSize == 0) {
             if (sw_.validateFieldsHaveValues)
-                report(4, "ValidateFieldsHaveValues", "Tag specified without a value", tok);
+                report(4, "ValidateFieldsHaveValues", KXFinding::TagWithoutValue, tok);
             return;
         }
         const FieldDef* f = fieldOf(tok.tag);
         if (f == nullptr || !sw_.validateDataFormats) return;
         const std::string_view v = value(tok);
         if (tok.badDataLength || !validFormat(f->type, v)) {
-            report(6, "ValidateDataFormats", "Incorrect data format for value", tok);
+            report(6, "ValidateDataFormats", KXFinding::BadDataFormat, tok);
             return;
         }
         // An unknown MsgType is reported as such, not as a value out of range.
@@ -353,7 +366,7 @@ class CheckRun {
             allowed = f->allows(v);
         }
         if (!allowed)
-            report(5, "ValidateDataFormats", "Value is incorrect (out of range) for this tag", tok);
+            report(5, "ValidateDataFormats", KXFinding::ValueOutOfRange, tok);
     }
 
     Checker& c_;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dictionary.h"
+#include "kxvfixfindings.h"
 
 namespace kxdict {
 
@@ -32,7 +33,8 @@ struct DictFinding {
     // The switch's name; "MsgType" for an unknown MsgType and "Syntax" for a field that is
     // not tag=value, which no switch turns off.
     std::string check;
-    std::string text;
+    KXFinding code = KXFinding::Other;
+    std::string text;  // the table's text of code, and what it takes after
     // Of the field's tag in the message; for a member missing from a repetition, of the
     // repetition's first field; -1 for the whole message (a missing header, body or
     // trailer field, a message cut short).
@@ -51,6 +53,9 @@ class Checker {
     // message's size.
     void check(std::string_view message, const Dictionary& transport, const Dictionary* application,
                const CheckSwitches& switches, std::vector<DictFinding>& out);
+    // Of the last message checked: the offset of the first DATA field whose value holds an
+    // SOH, read by its LENGTH field; -1 for none.
+    std::int64_t delimiterInData() const { return delimiterInData_; }
 
   private:
     struct Token {
@@ -62,6 +67,7 @@ class Checker {
     std::vector<Token> tokens_;
     std::vector<std::uint32_t> stamps_;  // per member of each open list: the pass that saw it
     std::uint32_t generation_ = 0;
+    std::int64_t delimiterInData_ = -1;
 };
 
 // One message checked with a Checker of its own.

@@ -72,8 +72,10 @@ int32_t resultOf(KXFinding code) {
 void Summary::add(const FileEnd& file) {
     ++files;
     findings += file.findings;
+    dictionaryFindings += file.dictionaryFindings;
     if (file.result == BATCH_NOT_PERFORMED) ++notValidated;
     messages += file.summary.messages;
     messagesWithFindings += file.summary.messagesWithFindings;
     linesPassedOver += file.summary.linesPassedOver;
+    judged |= file.summary.judged;
 }

@@ -18,6 +18,10 @@ struct Finding {
     int32_t result = 0;  // of the validation that found it; see resultOf
     std::optional<Location> where;
     std::string note;  // what the likely cause is, when the finding alone may mislead
+    // Of a dictionary check only: the switch that turns it off and the SessionRejectReason
+    // (tag 373) an engine sends, -1 for none.
+    std::string check;
+    int32_t rejectReason = -1;
 
     // A finding the validator added, recognised by its text.
     static Finding fromValidator(int32_t kind, std::string file, std::string message,
@@ -29,6 +33,11 @@ struct Finding {
 
     // The finding's stable code, as users select findings.
     std::string_view codeName() const { return findingText(code).code; }
+    // The text as shown, with the reason an engine sends: "Required tag missing (373=1)".
+    std::string shownText() const {
+        return rejectReason < 0 ? message
+                                : message + " (373=" + std::to_string(rejectReason) + ")";
+    }
     // The tag a finding concerns: the one its text names, else its field's; empty for none.
     std::string tag() const;
 };
@@ -48,6 +57,7 @@ struct FileSummary {
     int64_t messages = 0;  // validated
     int64_t messagesWithFindings = 0;
     int64_t linesPassedOver = 0;
+    bool judged = false;  // the dictionary checks ran
 };
 
 // What is known of a file once its findings are all written.
@@ -55,16 +65,19 @@ struct FileEnd {
     std::string source;
     int32_t result = 0;
     int64_t findings = 0;
+    int64_t dictionaryFindings = 0;  // of findings, those of the dictionary checks
     FileSummary summary;
 };
 
 struct Summary {
     int64_t files = 0;
     int64_t findings = 0;
+    int64_t dictionaryFindings = 0;
     int64_t notValidated = 0;
     int64_t messages = 0;
     int64_t messagesWithFindings = 0;
     int64_t linesPassedOver = 0;
+    bool judged = false;
 
     void add(const FileEnd& file);
 };

@@ -112,7 +112,7 @@ std::string findingText(const Finding& f) {
         if (f.where->column > 0) place += ":" + number(f.where->column);
         place = "<span class=\"at\">" + place + "</span> ";
     }
-    return place + kindText(f.kind) + ": " + htmlText(f.message);
+    return place + kindText(f.kind) + ": " + htmlText(f.shownText());
 }
 
 struct Bar {

@@ -27,7 +27,7 @@ std::string textLine(const Finding& f, bool colour) {
     const Ink ink = f.kind == KXVAL_FIELD_ERROR ? Ink::FieldError : Ink::Error;
     std::string line = inked(place + ':', Ink::Place, colour) + ' ' +
                        inked(std::string(kindName(f.kind)) + ':', ink, colour) + ' ' +
-                       escapeControls(f.message);
+                       escapeControls(f.shownText());
     const std::string words = f.where ? placeInWords(*f.where) : std::string();
     if (!words.empty()) line += " (" + words + ')';
     return line;
@@ -44,6 +44,12 @@ std::string jsonObject(const Finding& f, const std::string& source) {
                       ",\"code\":" + jsonString(std::string(f.codeName())) +
                       ",\"message\":" + jsonString(f.message) +
                       ",\"source\":" + jsonString(source) + ",\"result\":" + number(f.result);
+    if (!f.check.empty()) {
+        out += ",\"check\":" + jsonString(f.check);
+        if (f.rejectReason >= 0)
+            out += ",\"reject_reason\":" + number(f.rejectReason) +
+                   ",\"reject_text\":" + jsonString(f.message);
+    }
     if (f.where) {
         const Location& at = *f.where;
         out += ",\"offset\":" + number(at.offset) + ",\"line\":" + number(at.line);
@@ -95,8 +101,10 @@ void LineSink::fileDone(const FileEnd& file) {
     if (format_ == OutputFormat::Text) {
         out_.write(escapeControls(file.source) + ": summary: " + number(s.messages) +
                    (s.messages == 1 ? " message" : " messages") + " validated, " +
-                   number(s.messagesWithFindings) + " with findings, " + number(s.linesPassedOver) +
-                   (s.linesPassedOver == 1 ? " line" : " lines") + " passed over (framing " +
+                   number(s.messagesWithFindings) + " with findings, " +
+                   (s.judged ? number(file.dictionaryFindings) + " dictionary findings, " : "") +
+                   number(s.linesPassedOver) + (s.linesPassedOver == 1 ? " line" : " lines") +
+                   " passed over (framing " +
                    s.framing + ", delimiter " + escapeControls(s.delimiter) + ")");
     } else {
         out_.write("{\"file_summary\":{\"source\":" + jsonString(file.source) +
@@ -104,6 +112,7 @@ void LineSink::fileDone(const FileEnd& file) {
                    ",\"delimiter\":" + jsonString(s.delimiter) +
                    ",\"messages\":" + number(s.messages) +
                    ",\"messages_with_findings\":" + number(s.messagesWithFindings) +
+                   (s.judged ? ",\"dictionary_findings\":" + number(file.dictionaryFindings) : "") +
                    ",\"lines_passed_over\":" + number(s.linesPassedOver) + "}}");
     }
     out_.endLine();
@@ -112,7 +121,10 @@ void LineSink::fileDone(const FileEnd& file) {
 void LineSink::runDone(const Summary& s) {
     if (format_ == OutputFormat::Text) {
         out_.write("kxvalidate: " + number(s.files) + (s.files == 1 ? " file, " : " files, ") +
-                   number(s.findings) + (s.findings == 1 ? " finding, " : " findings, ") +
+                   number(s.findings) + (s.findings == 1 ? " finding" : " findings") +
+                   (s.judged ? " (" + number(s.dictionaryFindings) + " by the dictionary checks)"
+                             : "") +
+                   ", " +
                    number(s.notValidated) + " not validated; " + number(s.messages) +
                    (s.messages == 1 ? " message" : " messages") + " validated, " +
                    number(s.messagesWithFindings) + " with findings, " + number(s.linesPassedOver) +
@@ -120,6 +132,7 @@ void LineSink::runDone(const Summary& s) {
     } else {
         out_.write(
             "{\"summary\":{\"files\":" + number(s.files) + ",\"findings\":" + number(s.findings) +
+            (s.judged ? ",\"dictionary_findings\":" + number(s.dictionaryFindings) : "") +
             ",\"not_validated\":" + number(s.notValidated) + ",\"messages\":" + number(s.messages) +
             ",\"messages_with_findings\":" + number(s.messagesWithFindings) +
             ",\"lines_passed_over\":" + number(s.linesPassedOver) + "}}");

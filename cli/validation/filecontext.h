@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "dictionarychecks.h"
 #include "finder.h"
 #include "framing.h"
 #include "groupmembers.h"
@@ -25,6 +26,7 @@ struct Settings {
     size_t messagesShown = 0;                // messages with findings kept whole, per file
     Progress* progress = nullptr;            // the run's progress line, when one is shown
     GroupMembersBySchema* groups = nullptr;  // for notes on findings; none without
+    DictionaryChecks* checks = nullptr;      // each message judged too; messages framing only
 };
 
 class FileContext {
@@ -43,6 +45,7 @@ class FileContext {
     // schema: the one the finding was made with, for its note.
     void emit(Finding&& f, const std::string* schema = nullptr) {
         ++end.findings;
+        if (!f.check.empty()) ++end.dictionaryFindings;
         if (f.code == KXFinding::UnknownTag) {
             const bool known = schema != nullptr && settings.groups != nullptr;
             f.note = noteFor(f, known ? &settings.groups->of(*schema) : nullptr);

@@ -5,6 +5,7 @@
 
 #include "filecontext.h"
 #include "kxapi/batcherr.h"
+#include "messagejudge.h"
 #include "messagesource.h"
 #include "publication.h"
 #include "window.h"
@@ -57,6 +58,8 @@ void checkMessages(Input& input, const Sample& sample, const Decision& d, FileCo
     int32_t result = BATCH_OK;
     std::vector<Finding> held;
     bool overflowed = false;
+    std::optional<MessageJudge<Unit>> judge;
+    if (ctx.settings.checks != nullptr) judge.emplace(*ctx.settings.checks, source, out.source);
     const UnitCheck::Place place = [&source](int64_t position) { return source.locate(position); };
     const UnitCheck::Emit hold = [&](Finding&& f) {
         if (f.where)
@@ -97,9 +100,11 @@ void checkMessages(Input& input, const Sample& sample, const Decision& d, FileCo
             }
             held.clear();
             overflowed = false;
+            if (judge) judge->read();
             source.onDrop([&ctx] { ctx.unit.catchUp(); });
-            const int32_t r = ctx.unit.run(*validator, ctx.target, place, hold);
+            int32_t r = ctx.unit.run(*validator, ctx.target, place, hold);
             source.onDrop(nullptr);
+            if (judge && r != BATCH_NOT_PERFORMED) judge->judge(held, r);
             // Read while the message is held.
             const bool kept = r != BATCH_NOT_PERFORMED && (!held.empty() || overflowed) &&
                               ctx.keepsMessage(source.message().number);
@@ -132,6 +137,7 @@ void checkMessages(Input& input, const Sample& sample, const Decision& d, FileCo
     }
     out.result = result;
     out.summary.framing = framingName(Framing::Messages);
+    out.summary.judged = judge.has_value();
     out.summary.delimiter = finder.delimiter().name();
     out.summary.linesPassedOver = finder.linesPassedOver();
     if (window.failed()) {

@@ -1,0 +1,63 @@
+#include "judging.h"
+
+#include <utility>
+
+ChecksRequest checksFor(CommandLine& cmd, const std::string& bundledDir) {
+    ChecksRequest r;
+    const auto fail = [&r](std::string error, bool usage) {
+        r.error = std::move(error);
+        r.usageError = usage;
+        return std::move(r);
+    };
+    std::vector<std::pair<std::string, std::string>> switches, options;
+    for (auto& option : cmd.options) {
+        kxdict::CheckSwitches probe;
+        switch (kxdict::setSwitch(probe, option.first, option.second)) {
+            case kxdict::SwitchSetting::Set:
+                switches.push_back(std::move(option));
+                break;
+            case kxdict::SwitchSetting::BadValue:
+                return fail("-o " + option.first + " takes Y or N, not " + option.second, true);
+            case kxdict::SwitchSetting::UnknownName:
+                options.push_back(std::move(option));
+                break;
+        }
+    }
+    cmd.options = std::move(options);
+    if (!cmd.strict) {
+        if (!switches.empty())
+            return fail("-o " + switches.front().first +
+                            " sets a check of --strict: give --strict, --dictionary or --settings",
+                        true);
+        return r;
+    }
+    // The command line's switches override the settings file's.
+    const auto apply = [&switches](kxdict::SessionSettings& s) {
+        for (const auto& [name, value] : switches) kxdict::setSwitch(s.switches, name, value);
+    };
+    if (!cmd.settings.empty()) {
+        kxdict::SettingsReport report;
+        std::vector<kxdict::SessionSettings> sessions =
+            kxdict::readSessionSettings(cmd.settings, report);
+        r.warnings = std::move(report.warnings);
+        if (!report.errors.empty()) {
+            std::string errors;
+            for (const std::string& e : report.errors) errors += (errors.empty() ? "" : "\n") + e;
+            return fail(errors, false);
+        }
+        for (kxdict::SessionSettings& s : sessions) apply(s);
+        r.checks = std::make_unique<DictionaryChecks>(bundledDir, std::move(sessions));
+    } else {
+        kxdict::SessionSettings every;
+        every.dataDictionary = every.appDataDictionary = cmd.dictionary;
+        every.transportDataDictionary = cmd.transport;
+        apply(every);
+        r.checks = std::make_unique<DictionaryChecks>(bundledDir, std::move(every));
+    }
+    std::string error;
+    if (!r.checks->readNamed(error)) {
+        r.checks.reset();
+        return fail(error, false);
+    }
+    return r;
+}

@@ -1,0 +1,21 @@
+// What the command line asks of the dictionary checks.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "commandline.h"
+#include "dictionarychecks.h"
+
+struct ChecksRequest {
+    std::unique_ptr<DictionaryChecks> checks;  // null: none asked for, or an error
+    std::string error;                         // what stops the run
+    bool usageError = false;                   // error is the user's use of the options
+    std::vector<std::string> warnings;         // of a settings file
+};
+
+// Takes the check switches (-o ValidateRequiredFields=N ...) out of cmd.options, leaving the
+// validator's, and makes the checks that --strict, --dictionary, --transport and --settings
+// ask for, every dictionary named read. bundledDir: the bundled dictionaries.
+ChecksRequest checksFor(CommandLine& cmd, const std::string& bundledDir);

@@ -1,0 +1,140 @@
+#include "dictionarychecks.h"
+
+#include <utility>
+
+#include "schemas.h"
+
+namespace {
+
+constexpr char kSoh = '\x01';
+constexpr const char* kTransport = "FIXT11.xml";
+
+// ApplVerID (1128) and the BeginString of the application version it names, as settings
+// write versions.
+constexpr std::string_view kApplVerIds[][2] = {
+    {"2", "FIX.4.0"}, {"3", "FIX.4.1"}, {"4", "FIX.4.2"},    {"5", "FIX.4.3"},
+    {"6", "FIX.4.4"}, {"7", "FIX.5.0"}, {"8", "FIX.5.0SP1"}, {"9", "FIX.5.0SP2"},
+};
+
+// The ApplVerID a setting names, by number or by BeginString.
+std::string_view applVerIdOf(std::string_view version) {
+    for (const auto& v : kApplVerIds)
+        if (version == v[0] || version == v[1]) return v[0];
+    return version;
+}
+
+std::string_view versionOf(std::string_view applVerId) {
+    for (const auto& v : kApplVerIds)
+        if (applVerId == v[0]) return v[1];
+    return {};
+}
+
+std::u16string wide(std::string_view ascii) {
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
+}  // namespace
+
+MessageHeader headerOf(std::string_view message) {
+    MessageHeader h;
+    bool begin = false, version = false, sender = false, target = false;
+    size_t pos = 0;
+    while (pos < message.size() && !(begin && version && sender && target)) {
+        size_t end = message.find(kSoh, pos);
+        if (end == std::string_view::npos) end = message.size();
+        const std::string_view field = message.substr(pos, end - pos);
+        const size_t eq = field.find('=');
+        if (eq != std::string_view::npos) {
+            const std::string_view tag = field.substr(0, eq), value = field.substr(eq + 1);
+            const auto take = [&](std::string_view name, bool& done, std::string_view& into) {
+                if (!done && tag == name) {
+                    into = value;
+                    done = true;
+                }
+            };
+            take("8", begin, h.beginString);
+            take("1128", version, h.applVerId);
+            take("49", sender, h.senderCompId);
+            take("56", target, h.targetCompId);
+        }
+        pos = end + 1;
+    }
+    return h;
+}
+
+DictionaryChecks::DictionaryChecks(std::string bundledDir, kxdict::SessionSettings every)
+    : bundledDir_(std::move(bundledDir)), every_(std::move(every)) {}
+
+DictionaryChecks::DictionaryChecks(std::string bundledDir,
+                                   std::vector<kxdict::SessionSettings> sessions)
+    : bundledDir_(std::move(bundledDir)), sessions_(std::move(sessions)) {}
+
+bool DictionaryChecks::readNamed(std::string& error) {
+    const auto readAll = [&](const kxdict::SessionSettings& s) {
+        std::vector<const std::string*> paths = {&s.dataDictionary, &s.transportDataDictionary,
+                                                 &s.appDataDictionary};
+        for (const auto& named : s.appDataDictionaries) paths.push_back(&named.second);
+        for (const std::string* path : paths)
+            if (!path->empty() && dictionary(*path, error) == nullptr) return false;
+        return true;
+    };
+    if (every_) return readAll(*every_);
+    for (const kxdict::SessionSettings& s : sessions_)
+        if (!readAll(s)) return false;
+    return true;
+}
+
+bool DictionaryChecks::choose(const MessageHeader& header, Judgement& out, std::string& why) {
+    const kxdict::SessionSettings* s =
+        every_ ? &*every_
+               : kxdict::pickSession(sessions_, header.beginString, header.senderCompId,
+                                     header.targetCompId);
+    if (s == nullptr) {
+        why = "no session of the settings has BeginString \"" + std::string(header.beginString) +
+              "\" and SenderCompID \"" + std::string(header.senderCompId) +
+              "\", TargetCompID \"" + std::string(header.targetCompId) + "\"";
+        return false;
+    }
+    if (!s->useDataDictionary) {
+        why = "its session has UseDataDictionary=N";
+        return false;
+    }
+    out.switches = &s->switches;
+    if (header.beginString != "FIXT.1.1") {
+        std::string path = s->dataDictionary;
+        if (path.empty()) path = bundledSchema(wide(header.beginString), u"", bundledDir_, why);
+        out.application = nullptr;
+        out.transport = path.empty() ? nullptr : dictionary(path, why);
+        return out.transport != nullptr;
+    }
+    const std::string_view applVerId =
+        applVerIdOf(header.applVerId.empty() ? s->defaultApplVerId : header.applVerId);
+    const auto named = s->appDataDictionaries.find(versionOf(applVerId));
+    std::string application =
+        named != s->appDataDictionaries.end() ? named->second : s->appDataDictionary;
+    if (application.empty())
+        application = bundledSchema(u"FIXT.1.1", wide(applVerId), bundledDir_, why);
+    if (application.empty()) return false;
+    const std::string& transport = s->transportDataDictionary;
+    out.transport = dictionary(transport.empty() ? bundledDir_ + kTransport : transport, why);
+    out.application = out.transport != nullptr ? dictionary(application, why) : nullptr;
+    return out.application != nullptr;
+}
+
+const kxdict::Dictionary* DictionaryChecks::dictionary(const std::string& path,
+                                                       std::string& error) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = read_.find(path);
+    if (found != read_.end()) return found->second.get();
+    const auto refused = unreadable_.find(path);
+    if (refused != unreadable_.end()) {
+        error = refused->second;
+        return nullptr;
+    }
+    std::shared_ptr<const kxdict::Dictionary> d = kxdict::loadDictionary(path, error);
+    if (!d) {
+        unreadable_.emplace(path, error);
+        return nullptr;
+    }
+    return read_.emplace(path, std::move(d)).first->second.get();
+}

@@ -1,0 +1,55 @@
+// The dictionary checks of a run: which dictionaries and switches judge each message. The
+// dictionaries are read once, when a message first needs them, and shared by the workers.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "checks.h"
+#include "dictionary.h"
+#include "sessionsettings.h"
+
+// The header fields that choose a message's dictionaries.
+struct MessageHeader {
+    std::string_view beginString, applVerId, senderCompId, targetCompId;
+};
+// The first BeginString, ApplVerID, SenderCompID and TargetCompID of a message whose
+// fields end at SOH.
+MessageHeader headerOf(std::string_view message);
+
+class DictionaryChecks {
+  public:
+    struct Judgement {
+        const kxdict::Dictionary* transport = nullptr;
+        const kxdict::Dictionary* application = nullptr;  // null for FIX 4.x
+        const kxdict::CheckSwitches* switches = nullptr;
+    };
+
+    // bundledDir: the bundled dictionaries, with a trailing separator. Either every message
+    // is judged as `every` says (its BeginString, CompIDs and line unused; its dictionaries,
+    // when given, used for every version), or each as the session of `sessions` it belongs to.
+    DictionaryChecks(std::string bundledDir, kxdict::SessionSettings every);
+    DictionaryChecks(std::string bundledDir, std::vector<kxdict::SessionSettings> sessions);
+
+    // Reads every dictionary named; false, with "PATH:LINE:COLUMN: reason" in error, for the
+    // first that cannot be used.
+    bool readNamed(std::string& error);
+    // The dictionaries and switches for a message; false, with why set, when its session is
+    // not found or does not use a dictionary, or none is bundled for its version.
+    bool choose(const MessageHeader& header, Judgement& out, std::string& why);
+
+  private:
+    const kxdict::Dictionary* dictionary(const std::string& path, std::string& error);
+
+    std::string bundledDir_;
+    std::optional<kxdict::SessionSettings> every_;
+    std::vector<kxdict::SessionSettings> sessions_;
+    std::mutex mutex_;
+    std::map<std::string, std::shared_ptr<const kxdict::Dictionary>> read_;
+    std::map<std::string, std::string> unreadable_;  // path: why
+};

@@ -1,0 +1,99 @@
+#include "messagejudge.h"
+
+#include <algorithm>
+
+#include "kxapi/batcherr.h"
+
+template <typename Unit>
+void MessageJudge<Unit>::read() {
+    message_.clear();
+    tooLong_ = false;
+    unsigned char buffer[4096];
+    for (int64_t at = 0;;) {
+        const int32_t n = source_.readAt(at, buffer, sizeof buffer);
+        if (n <= 0) return;
+        if (at + n > kMostBytes) {
+            tooLong_ = true;
+            return;
+        }
+        if constexpr (sizeof(Unit) == 1) {
+            message_.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n));
+        } else {
+            for (int32_t i = 0; i + 1 < n; i += 2) {
+                const unsigned unit = buffer[i] | (unsigned{buffer[i + 1]} << 8);
+                message_ += static_cast<char>(unit <= 0xFF ? unit : 0x1A);
+            }
+        }
+        at += n;
+    }
+}
+
+template <typename Unit>
+void MessageJudge<Unit>::judge(std::vector<Finding>& held, int32_t& result) {
+    if (source_.message().cutByEnd) return;  // said already: the data ends inside it
+    if (tooLong_) {
+        notJudged(held, "a message longer than " + std::to_string(kMostBytes / 1024) + " KiB");
+        return;
+    }
+    const MessageHeader h = headerOf(message_);
+    const std::string_view fields[4] = {h.beginString, h.applVerId, h.senderCompId,
+                                        h.targetCompId};
+    if (!chose_ || !std::equal(std::begin(fields), std::end(fields), std::begin(chosenFor_))) {
+        std::copy(std::begin(fields), std::end(fields), std::begin(chosenFor_));
+        chose_ = true;
+        why_.clear();
+        chosen_ = checks_.choose(h, judgement_, why_);
+    }
+    if (!chosen_) {
+        notJudged(held, why_);
+        return;
+    }
+    found_.clear();
+    checker_.check(message_, *judgement_.transport, judgement_.application, *judgement_.switches,
+                   found_);
+    int64_t dataAt = -1;  // in the file
+    if (checker_.delimiterInData() >= 0)
+        dataAt = source_.locate(checker_.delimiterInData() * int64_t{sizeof(Unit)}).offset;
+    const auto answered = [dataAt](const Finding& f) {
+        return f.code == KXFinding::UnknownTag ||
+               (dataAt >= 0 && f.where && f.where->offset >= dataAt);
+    };
+    held.erase(std::remove_if(held.begin(), held.end(), answered), held.end());
+    const bool stopped = std::any_of(held.begin(), held.end(), [](const Finding& f) {
+        return resultOf(f.code) == BATCH_CHECK_FAILED;
+    });
+    if (result == BATCH_CHECK_FAILED && !stopped) result = BATCH_OK;
+    if (!found_.empty() && result == BATCH_OK) result = BATCH_CHECK_FAILED;
+    for (const kxdict::DictFinding& d : found_) held.push_back(placed(d));
+    const auto offset = [](const Finding& f) { return f.where ? f.where->offset : -1; };
+    std::stable_sort(held.begin(), held.end(), [&offset](const Finding& a, const Finding& b) {
+        return offset(a) < offset(b);
+    });
+}
+
+template <typename Unit>
+Finding MessageJudge<Unit>::placed(const kxdict::DictFinding& d) {
+    Finding f;
+    f.code = d.code;
+    f.kind = findingText(d.code).kind;
+    f.file = file_;
+    f.message = d.text;
+    f.check = d.check;
+    f.rejectReason = d.rejectReason;
+    // A field missing, or a fault of the whole message, is shown at the message's start
+    // (or the repetition's) with the tag it concerns.
+    f.where = source_.locate(std::max<int64_t>(d.offset, 0) * int64_t{sizeof(Unit)});
+    if (d.tag != 0 && (d.offset < 0 || d.code == KXFinding::RequiredTagMissing))
+        f.where->field = std::to_string(d.tag);
+    return f;
+}
+
+template <typename Unit>
+void MessageJudge<Unit>::notJudged(std::vector<Finding>& held, const std::string& why) {
+    if (!told_.insert(why).second) return;
+    Finding f = Finding::fromHost(KXFinding::NotJudged, file_, why, source_.locate(0));
+    held.push_back(std::move(f));
+}
+
+template class MessageJudge<unsigned char>;
+template class MessageJudge<char16_t>;
