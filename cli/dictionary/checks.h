@@ -27,6 +27,13 @@ struct CheckSwitches {
     bool validateRepeatedTags = true;          // a tag twice outside a repetition (13)
 };
 
+enum class SwitchSetting { Set, UnknownName, BadValue };
+
+// Sets the switch named as a finding names it ("ValidateRequiredFields") to value "Y" or
+// "N"; the one table of switch names, shared by settings files and the command line.
+// Leaves switches as they were unless it returns Set.
+SwitchSetting setSwitch(CheckSwitches& switches, std::string_view name, std::string_view value);
+
 struct DictFinding {
     // SessionRejectReason (tag 373), or -1 for BodyLength, CheckSum and garbled fields.
     std::int32_t rejectReason = -1;
