@@ -105,7 +105,7 @@ TEST(HtmlReport, MarksEachFaultyFieldAndHoldsNoMarkupFromTheData) {
             report.finding(source, f);
         }
         report.shown(source, m);  // after its findings, as the messages framing tells it
-        const FileEnd done{source, 19, 5, {"messages", "|", 3, 2, 1}};
+        const FileEnd done{source, 19, 5, 0, {"messages", "|", 3, 2, 1}};
         report.fileDone(done);
         Summary summary;
         summary.add(done);
