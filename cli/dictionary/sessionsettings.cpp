@@ -149,16 +149,16 @@ class SettingsReader {
 
     // Every session with the defaults it does not override.
     std::vector<SessionSettings> sessions() {
-        std::vector<const Section*> defaults, sessions;
+        std::vector<const Section*> defaults, own;
         for (const Section& s : sections_) {
             if (s.kind == SectionKind::Default) defaults.push_back(&s);
-            if (s.kind == SectionKind::Session) sessions.push_back(&s);
+            if (s.kind == SectionKind::Session) own.push_back(&s);
         }
         // A file without [SESSION]: its one session is [DEFAULT] itself.
         const Section alone{SectionKind::Session, defaults.empty() ? 0 : defaults[0]->line, {}};
-        if (sessions.empty()) sessions.push_back(&alone);
+        if (own.empty()) own.push_back(&alone);
         std::vector<SessionSettings> out;
-        for (const Section* section : sessions) {
+        for (const Section* section : own) {
             SessionSettings s;
             s.line = section->line;
             for (const Section* d : defaults)
