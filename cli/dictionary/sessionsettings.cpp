@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 #include <utility>
 
 #include "input.h"
-#include "wholefile.h"
 
 namespace kxdict {
 
@@ -149,16 +149,16 @@ class SettingsReader {
 
     // Every session with the defaults it does not override.
     std::vector<SessionSettings> sessions() {
-        std::vector<const Section*> defaults, sessions;
+        std::vector<const Section*> defaults, own;
         for (const Section& s : sections_) {
             if (s.kind == SectionKind::Default) defaults.push_back(&s);
-            if (s.kind == SectionKind::Session) sessions.push_back(&s);
+            if (s.kind == SectionKind::Session) own.push_back(&s);
         }
         // A file without [SESSION]: its one session is [DEFAULT] itself.
         const Section alone{SectionKind::Session, defaults.empty() ? 0 : defaults[0]->line, {}};
-        if (sessions.empty()) sessions.push_back(&alone);
+        if (own.empty()) own.push_back(&alone);
         std::vector<SessionSettings> out;
-        for (const Section* section : sessions) {
+        for (const Section* section : own) {
             SessionSettings s;
             s.line = section->line;
             for (const Section* d : defaults)
@@ -228,22 +228,43 @@ class SettingsReader {
     std::vector<Section> sections_;
 };
 
+// A settings file is small; a bound keeps a device or a log given by mistake from filling
+// memory.
+constexpr std::size_t kMaxFileSize = 1 << 20;
+
+bool readSmallFile(const std::string& path, std::string& text, std::string& why) {
+    const std::unique_ptr<Input> in = Input::open(path, why);
+    if (!in) return false;
+    char block[65536];
+    for (;;) {
+        const int32_t n = in->readAt(static_cast<int64_t>(text.size()), block, sizeof block);
+        if (n < 0) {
+            why = in->error();
+            return false;
+        }
+        if (n == 0) return true;
+        text.append(block, static_cast<std::size_t>(n));
+        if (text.size() > kMaxFileSize) {
+            why = "larger than 1 MiB, not a settings file";
+            return false;
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<SessionSettings> readSessionSettings(const std::string& path, SettingsReport& report) {
-    std::vector<char> bytes;
-    if (!readWhole(path, bytes)) {
-        const std::string why = cannotOpen(path);
-        report.errors.push_back(path + ": " + (why.empty() ? "reading failed" : why));
+    std::string text, why;
+    if (!readSmallFile(path, text, why)) {
+        report.errors.push_back(path + ": " + why);
         return {};
     }
     SettingsReader reader(path, report);
-    const std::string_view text(bytes.data(), bytes.size());
     std::int32_t line = 1;
     for (std::size_t at = 0; at < text.size(); ++line) {
         std::size_t end = text.find('\n', at);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view content = text.substr(at, end - at);
+        if (end == std::string::npos) end = text.size();
+        std::string_view content = std::string_view(text).substr(at, end - at);
         if (!content.empty() && content.back() == '\r') content.remove_suffix(1);
         reader.readLine(content, line);
         at = end + 1;

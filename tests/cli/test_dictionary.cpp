@@ -229,6 +229,45 @@ TEST(DictionaryChecks, EachRejectReason) {
     EXPECT_EQ(found[0].offset, static_cast<std::int64_t>(after.rfind("57=")));
 }
 
+// Each switch, set by the name its findings carry, turns those findings off; a name or value
+// it does not know changes nothing.
+TEST(DictionaryChecks, SwitchesByName) {
+    const std::string parties = "11=A|453=1|448=P|452=1|447=D|54=1|60=20261207-20:00:00|40=1|";
+    const struct {
+        const char* name;
+        Version version;
+        std::string message;
+    } rows[] = {
+        {"ValidateLengthAndChecksum", kFix44, message(kFix44, h("1", "112=A|"), 5)},
+        {"ValidateFieldsOutOfOrder", kFix44,
+         message(kFix44, "35=1|49=S|56=T|34=2|112=A|52=20261207-20:00:00|")},
+        {"ValidateFieldsHaveValues", kFix44, message(kFix44, h("1", "112=|"))},
+        {"ValidateUserDefinedFields", kFix42, message(kFix42, h("1", "112=A|5999=x|"))},
+        {"AllowUnknownMsgFields", kFix44, message(kFix44, h("1", "112=A|4999=x|"))},
+        {"ValidateUnorderedGroupFields", kFix44, message(kFix44, h("D", parties))},
+        {"ValidateRequiredFields", kFix44, message(kFix44, h("1", ""))},
+        {"ValidateDataFormats", kFix44, message(kFix44, h("A", "98=0|108=3x|"))},
+        {"ValidateGroupCounts", kFix44, message(kFix44, h("W", "55=X|268=2|269=0|"))},
+        {"ValidateRepeatedTags", kFix44, message(kFix44, h("1", "112=A|112=B|"))},
+    };
+    const auto named = [](const std::vector<DictFinding>& found, const std::string& name) {
+        std::size_t n = 0;
+        for (const DictFinding& f : found) n += f.check == name;
+        return n;
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CheckSwitches sw;
+        EXPECT_EQ(kxdict::setSwitch(sw, row.name, "on"), kxdict::SwitchSetting::BadValue);
+        EXPECT_EQ(kxdict::setSwitch(sw, std::string(row.name) + "s", "N"),
+                  kxdict::SwitchSetting::UnknownName);
+        EXPECT_GT(named(check(row.version, row.message, sw), row.name), 0u);
+        const char* off = std::string_view(row.name) == "AllowUnknownMsgFields" ? "Y" : "N";
+        EXPECT_EQ(kxdict::setSwitch(sw, row.name, off), kxdict::SwitchSetting::Set);
+        EXPECT_EQ(named(check(row.version, row.message, sw), row.name), 0u);
+    }
+}
+
 // Values in an order: each of the first list refused for its format, the others clean.
 TEST(DictionaryChecks, ValueFormats) {
     const std::string t = "60=20261207-20:00:00";

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sessionsettings.h"
@@ -129,11 +130,17 @@ TEST(SessionSettings, Faults) {
         EXPECT_EQ(placed(report.warnings, file.path()), c.warnings);
         EXPECT_EQ(s.empty(), !c.errors.empty());
     }
-    SettingsReport report;
-    const std::string missing = testutil::temporaryDirectory() + "kxvfix-none/x.cfg";
-    EXPECT_TRUE(kxdict::readSessionSettings(missing, report).empty());
-    EXPECT_EQ(placed(report.errors, missing),
-              std::vector<std::string>{"F: No such file or directory"});
+    // Files that are not read at all.
+    const testutil::TempFile large(std::string((1 << 20) + 1, '#'), ".cfg");
+    const std::pair<std::string, std::string> unread[] = {
+        {testutil::temporaryDirectory() + "kxvfix-none/x.cfg", "F: No such file or directory"},
+        {testutil::temporaryDirectory(), "F: Is a directory"},
+        {large.path(), "F: larger than 1 MiB, not a settings file"}};
+    for (const auto& [path, error] : unread) {
+        SettingsReport report;
+        EXPECT_TRUE(kxdict::readSessionSettings(path, report).empty());
+        EXPECT_EQ(placed(report.errors, path), std::vector<std::string>{error});
+    }
 }
 
 TEST(SessionSettings, PickSessionEitherDirection) {
