@@ -345,7 +345,8 @@ class CheckRun {
             return;
         }
         const FieldDef* f = fieldOf(tok.tag);
-        if (f == nullptr || !sw_.validateDataFormats) return;
+        // BeginString and CheckSum are the frame's (FIX 4.0 and 4.1 type them CHAR).
+        if (f == nullptr || !sw_.validateDataFormats || tok.tag == 8 || tok.tag == 10) return;
         const std::string_view v = value(tok);
         if (tok.badDataLength || !validFormat(f->type, v)) {
             report(6, "ValidateDataFormats", KXFinding::BadDataFormat, tok);

@@ -14,6 +14,16 @@ import bundled_schemas  # noqa: E402
 
 MESSAGES_PER_TYPE = 8
 FRAMING = {"8", "9", "35", "10"}  # written by the message maker itself
+# A value of each type that takes more than "1".
+SAMPLES = {
+    "BOOLEAN": "Y", "CURRENCY": "USD", "COUNTRY": "US", "EXCHANGE": "XNYS", "LANGUAGE": "en",
+    "MONTHYEAR": "202612", "LOCALMKTDATE": "20261207", "UTCDATE": "20261207",
+    "UTCDATEONLY": "20261207", "DATE": "20261207", "UTCTIMEONLY": "10:00:00.000",
+    "TIME": "20261207-10:00:00", "LOCALMKTTIME": "10:00:00", "TZTIMEONLY": "10:00Z",
+    "UTCTIMESTAMP": "20261207-10:00:00.000", "TZTIMESTAMP": "20261207-10:00:00Z",
+}
+# ApplVerID (1128) of each version over FIXT.1.1.
+APPL_VER_IDS = {"FIX50": "7", "FIX50SP1": "8", "FIX50SP2": "9"}
 
 
 class Dictionary:
@@ -48,17 +58,19 @@ def fields(rng, d, element, chance, most, repetition=False):
         if not (required or first or rng.random() < chance):
             continue
         if child.tag == "group":
-            count = rng.randint(1, most)
+            # A counter with a value list (NoSides: 1 or 2) counts within it.
+            counts = [int(v.get("enum")) for v in field.iterfind("value")] or [most]
+            count = rng.randint(1, min(most, max(counts)))
             out.append((tag, str(count)))
             for _ in range(count):
                 out += fields(rng, d, child, chance, most, repetition=True)
         else:
             values = [v.get("enum") for v in field.iterfind("value")]
-            out.append((tag, rng.choice(values) if values else "1"))
+            out.append((tag, rng.choice(values) if values else SAMPLES.get(field.get("type"), "1")))
     return out
 
 
-def messages(session, d, element):
+def messages(session, d, element, appl_ver_id=None):
     """The messages of one type: the first with every optional member and one repetition
     per group, the others drawn at random."""
     rng = random.Random(element.get("name"))
@@ -69,6 +81,9 @@ def messages(session, d, element):
         body = [("35", element.get("msgtype"))]
         for owner, part in parts:
             body += fields(rng, owner, part, chance, most)
+        if appl_ver_id:  # every message names its version
+            body = [(t, v) for t, v in body if t != "1128"]
+            body.insert(1, ("1128", appl_ver_id))
         text += e2e.message(*body, begin=session.begin_string)
     return text
 
@@ -76,19 +91,21 @@ def messages(session, d, element):
 class DictionaryMessagesTest(e2e.ProgramTest):
     TIMEOUT = 600
     def test_allowed_messages_validate_cleanly(self):
+        """Against the schema alone, and as an engine judges them."""
         for name in bundled_schemas.BUNDLED:
             with self.subTest(name):
                 path, transport = bundled_schemas.dictionary_paths(name)
                 dictionary = Dictionary(path)
                 session = Dictionary(transport) if transport else dictionary
                 # One file: the schema is loaded once per file.
-                text = "".join(messages(session, d, element)
+                text = "".join(messages(session, d, element, APPL_VER_IDS.get(name))
                                for d in dict.fromkeys((session, dictionary))
                                for element in d.root.iterfind("messages/message"))
-                status, _, findings = self.run_json(
-                    "-s", e2e.program_path(bundled_schemas.schema_path(name)),
-                    self.write(name + ".fix", text), schema=False)
-                self.assertEqual((status, findings[:20]), (0, []))
+                source = self.write(name + ".fix", text)
+                schema = e2e.program_path(bundled_schemas.schema_path(name))
+                for strict in [[], ["--strict"]]:
+                    status, _, findings = self.run_json("-s", schema, *strict, source, schema=False)
+                    self.assertEqual((strict, status, findings[:20]), (strict, 0, []), "\n".join(f"{f['file'][-12:]} {f['code']} {f.get('check')} {f.get('msg_type')} {f.get('field')} {f['message']}" for f in findings[:20]))
 
 
 if __name__ == "__main__":
