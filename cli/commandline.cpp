@@ -188,12 +188,14 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& out
     if (out.framing == Framing::Stream && out.delimiter.known() && !out.delimiter.isSoh())
         return fail("--framing stream reads fields separated by SOH only");
     if (!out.settings.empty() && (!out.dictionary.empty() || !out.transport.empty()))
-        return fail("--settings names the dictionaries: --dictionary and --transport cannot be "
-                    "given with it");
+        return fail(
+            "--settings names the dictionaries: --dictionary and --transport cannot be "
+            "given with it");
     if (!out.dictionary.empty() || !out.transport.empty() || !out.settings.empty())
         out.strict = true;
     if (out.strict && out.framing == Framing::Stream)
-        return fail("the dictionary checks judge each message: --framing stream cannot be used "
-                    "with --strict, --dictionary or --settings");
+        return fail(
+            "the dictionary checks judge each message: --framing stream cannot be used "
+            "with --strict, --dictionary or --settings");
     return result;
 }

@@ -147,8 +147,7 @@ class CheckRun {
             const std::size_t bodyStart = length->valueAt + length->valueSize + 1;
             const auto counted = static_cast<std::int64_t>(sum->tagAt - bodyStart);
             if (declared >= 0 && declared != counted)
-                report(-1, check,
-                       KXFinding::BodyLengthWrong,
+                report(-1, check, KXFinding::BodyLengthWrong,
                        std::to_string(declared) + " but the body has " + std::to_string(counted) +
                            " bytes",
                        static_cast<std::int64_t>(length->tagAt), 9);
@@ -160,8 +159,7 @@ class CheckRun {
         if (written.size() != 3 || unsignedValue(written) != static_cast<std::int64_t>(total)) {
             std::string expected = std::to_string(total);
             expected.insert(0, 3 - expected.size(), '0');
-            report(-1, check,
-                   KXFinding::CheckSumWrong,
+            report(-1, check, KXFinding::CheckSumWrong,
                    "'" + std::string(written) + "' but the bytes before it sum to " + expected,
                    static_cast<std::int64_t>(sum->tagAt), 10);
         }
@@ -174,8 +172,7 @@ class CheckRun {
             if (i < tokens_.size() && tokens_[i].tag == kLeading[i]) continue;
             for (std::size_t j = 0; j < tokens_.size(); ++j)
                 if (tokens_[j].tag == kLeading[i]) {
-                    report(14, "ValidateFieldsOutOfOrder", KXFinding::TagOutOfOrder,
-                           tokens_[j]);
+                    report(14, "ValidateFieldsOutOfOrder", KXFinding::TagOutOfOrder, tokens_[j]);
                     break;
                 }
         }
@@ -289,16 +286,14 @@ class CheckRun {
             if (starts) {
                 if (repetitions > 0) missingInRepetition(list, level, start);
                 if (index != 0 && sw_.validateUnorderedGroupFields)
-                    report(15, "ValidateUnorderedGroupFields",
-                           KXFinding::GroupOutOfOrder, tok);
+                    report(15, "ValidateUnorderedGroupFields", KXFinding::GroupOutOfOrder, tok);
                 ++repetitions;
                 level.generation = nextGeneration();
                 start = i;
                 last = index;
             } else if (index < last && index != 0 && stamp(level, index) != level.generation &&
                        sw_.validateUnorderedGroupFields) {
-                report(15, "ValidateUnorderedGroupFields", KXFinding::GroupOutOfOrder,
-                       tok);
+                report(15, "ValidateUnorderedGroupFields", KXFinding::GroupOutOfOrder, tok);
             }
             last = std::max(last, index);
             i = member(d, list, level, index, i);
@@ -306,8 +301,7 @@ class CheckRun {
         if (repetitions > 0) missingInRepetition(list, level, start);
         top_ = saveTop;
         if (declared >= 0 && declared != repetitions && sw_.validateGroupCounts)
-            report(16, "ValidateGroupCounts", KXFinding::GroupCount,
-                   tokens_[counter]);
+            report(16, "ValidateGroupCounts", KXFinding::GroupCount, tokens_[counter]);
         return i;
     }
 
@@ -334,8 +328,7 @@ class CheckRun {
             return;
         }
         checkValue(tok);
-        if (message_ != nullptr && reported)
-            report(2, check, KXFinding::TagNotDefined, tok);
+        if (message_ != nullptr && reported) report(2, check, KXFinding::TagNotDefined, tok);
     }
 
     void checkValue(const Token& tok) {
@@ -366,8 +359,7 @@ class CheckRun {
         } else {
             allowed = f->allows(v);
         }
-        if (!allowed)
-            report(5, "ValidateDataFormats", KXFinding::ValueOutOfRange, tok);
+        if (!allowed) report(5, "ValidateDataFormats", KXFinding::ValueOutOfRange, tok);
     }
 
     Checker& c_;

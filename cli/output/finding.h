@@ -35,8 +35,7 @@ struct Finding {
     std::string_view codeName() const { return findingText(code).code; }
     // The text as shown, with the reason an engine sends: "Required tag missing (373=1)".
     std::string shownText() const {
-        return rejectReason < 0 ? message
-                                : message + " (373=" + std::to_string(rejectReason) + ")";
+        return rejectReason < 0 ? message : message + " (373=" + std::to_string(rejectReason) + ")";
     }
     // The tag a finding concerns: the one its text names, else its field's; empty for none.
     std::string tag() const;

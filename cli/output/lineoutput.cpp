@@ -104,8 +104,8 @@ void LineSink::fileDone(const FileEnd& file) {
                    number(s.messagesWithFindings) + " with findings, " +
                    (s.judged ? number(file.dictionaryFindings) + " dictionary findings, " : "") +
                    number(s.linesPassedOver) + (s.linesPassedOver == 1 ? " line" : " lines") +
-                   " passed over (framing " +
-                   s.framing + ", delimiter " + escapeControls(s.delimiter) + ")");
+                   " passed over (framing " + s.framing + ", delimiter " +
+                   escapeControls(s.delimiter) + ")");
     } else {
         out_.write("{\"file_summary\":{\"source\":" + jsonString(file.source) +
                    ",\"result\":" + number(file.result) + ",\"framing\":" + jsonString(s.framing) +
@@ -120,15 +120,14 @@ void LineSink::fileDone(const FileEnd& file) {
 
 void LineSink::runDone(const Summary& s) {
     if (format_ == OutputFormat::Text) {
-        out_.write("kxvalidate: " + number(s.files) + (s.files == 1 ? " file, " : " files, ") +
-                   number(s.findings) + (s.findings == 1 ? " finding" : " findings") +
-                   (s.judged ? " (" + number(s.dictionaryFindings) + " by the dictionary checks)"
-                             : "") +
-                   ", " +
-                   number(s.notValidated) + " not validated; " + number(s.messages) +
-                   (s.messages == 1 ? " message" : " messages") + " validated, " +
-                   number(s.messagesWithFindings) + " with findings, " + number(s.linesPassedOver) +
-                   (s.linesPassedOver == 1 ? " line" : " lines") + " passed over");
+        out_.write(
+            "kxvalidate: " + number(s.files) + (s.files == 1 ? " file, " : " files, ") +
+            number(s.findings) + (s.findings == 1 ? " finding" : " findings") +
+            (s.judged ? " (" + number(s.dictionaryFindings) + " by the dictionary checks)" : "") +
+            ", " + number(s.notValidated) + " not validated; " + number(s.messages) +
+            (s.messages == 1 ? " message" : " messages") + " validated, " +
+            number(s.messagesWithFindings) + " with findings, " + number(s.linesPassedOver) +
+            (s.linesPassedOver == 1 ? " line" : " lines") + " passed over");
     } else {
         out_.write(
             "{\"summary\":{\"files\":" + number(s.files) + ",\"findings\":" + number(s.findings) +

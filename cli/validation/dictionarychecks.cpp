@@ -91,8 +91,8 @@ bool DictionaryChecks::choose(const MessageHeader& header, Judgement& out, std::
                                      header.targetCompId);
     if (s == nullptr) {
         why = "no session of the settings has BeginString \"" + std::string(header.beginString) +
-              "\" and SenderCompID \"" + std::string(header.senderCompId) +
-              "\", TargetCompID \"" + std::string(header.targetCompId) + "\"";
+              "\" and SenderCompID \"" + std::string(header.senderCompId) + "\", TargetCompID \"" +
+              std::string(header.targetCompId) + "\"";
         return false;
     }
     if (!s->useDataDictionary) {

@@ -36,8 +36,7 @@ void MessageJudge<Unit>::judge(std::vector<Finding>& held, int32_t& result) {
         return;
     }
     const MessageHeader h = headerOf(message_);
-    const std::string_view fields[4] = {h.beginString, h.applVerId, h.senderCompId,
-                                        h.targetCompId};
+    const std::string_view fields[4] = {h.beginString, h.applVerId, h.senderCompId, h.targetCompId};
     if (!chose_ || !std::equal(std::begin(fields), std::end(fields), std::begin(chosenFor_))) {
         std::copy(std::begin(fields), std::end(fields), std::begin(chosenFor_));
         chose_ = true;

@@ -105,7 +105,9 @@ class DictionaryMessagesTest(e2e.ProgramTest):
                 schema = e2e.program_path(bundled_schemas.schema_path(name))
                 for strict in [[], ["--strict"]]:
                     status, _, findings = self.run_json("-s", schema, *strict, source, schema=False)
-                    self.assertEqual((strict, status, findings[:20]), (strict, 0, []), "\n".join(f"{f['file'][-12:]} {f['code']} {f.get('check')} {f.get('msg_type')} {f.get('field')} {f['message']}" for f in findings[:20]))
+                    shown = [(f["code"], f.get("msg_type"), f.get("field"), f["message"])
+                             for f in findings[:20]]
+                    self.assertEqual((strict, status, shown), (strict, 0, []))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,147 @@
+"""End-to-end tests of the dictionary checks: each message judged as a FIX engine judges it,
+with the bundled dictionaries, the user's own, or an engine's session settings."""
+
+import os
+import unittest
+
+from test_kxvalidate import ROOT, SOH, ProgramTest, lines, program_path
+
+DICTIONARIES = os.path.join(ROOT, "tools", "dictionaries")
+ORDER = [("35", "D"), ("49", "CLIENT"), ("56", "BROKER"), ("34", "2"),
+         ("52", "20261207-10:00:00.000"), ("11", "ord1"), ("55", "IBM"), ("54", "1"),
+         ("60", "20261207-10:00:00"), ("38", "100"), ("40", "2"), ("44", "10.5")]
+
+
+def fix(fields, begin="FIX.4.4", body_length=None):
+    """A message of the fields, its BodyLength right unless one is given, its CheckSum right."""
+    body = "".join(f"{t}={v}{SOH}" for t, v in fields)
+    length = len(body.encode()) if body_length is None else body_length
+    head = f"8={begin}{SOH}9={length}{SOH}"
+    return f"{head}{body}10={sum((head + body).encode()) % 256:03d}{SOH}"
+
+
+def changed(fields, **values):
+    """The fields with values replaced (tag=None drops the field)."""
+    out = []
+    for tag, value in fields:
+        new = values.get("t" + tag, value)
+        if new is not None:
+            out.append((tag, new))
+    return out
+
+
+def judged(findings):
+    return [(f["message_number"], f["code"], f.get("field"), f["check"], f.get("reject_reason"))
+            for f in findings if "check" in f]
+
+
+class StrictTest(ProgramTest):
+    def test_each_fault_found_at_its_field(self):
+        faults = [  # message, the one dictionary finding it gets (None: clean)
+            (fix(ORDER), None),
+            (fix(changed(ORDER, t54=None)), ("KX401", "54", "ValidateRequiredFields", 1)),
+            (fix(changed(ORDER, t44="abc")), ("KX406", "44=abc", "ValidateDataFormats", 6)),
+            (fix(changed(ORDER, t54="Z")), ("KX405", "54=Z", "ValidateDataFormats", 5)),
+            (fix(changed(ORDER, t11="")), ("KX404", "11=", "ValidateFieldsHaveValues", 4)),
+            (fix(ORDER + [("55", "IBM")]), ("KX413", "55=IBM", "ValidateRepeatedTags", 13)),
+            (fix(ORDER + [("112", "T")]), ("KX402", "112=T", "AllowUnknownMsgFields", 2)),
+            (fix(ORDER + [("43", "N")]),
+             ("KX414", "43=N", "ValidateFieldsOutOfOrder", 14)),
+            (fix(ORDER, body_length=5), ("KX420", "9=5", "ValidateLengthAndChecksum", None)),
+        ]
+        source = self.write("orders.fix", lines(*(m for m, _ in faults)))
+        status, summaries, findings = self.run_json("--strict", source, schema=False)
+        expected = [(n, *f) for n, (_, f) in enumerate(faults, 1) if f]
+        self.assertEqual((status, judged(findings)), (1, expected))
+        self.assertEqual(summaries[0]["dictionary_findings"], len(expected))
+        # Text: the reason an engine sends, at the usual place; the summary counts apart.
+        done = self.run_cli("--strict", source, schema=False)
+        self.assertIn(f"orders.fix:2:1: field error: Required tag missing (373=1) (message 2, "
+                      f"MsgType D, field 54)\n", done.stdout)
+        self.assertIn(f"findings ({len(expected)} by the dictionary checks)", done.stdout)
+
+    def test_switches_and_their_misuse(self):
+        source = self.write("o.fix", lines(fix(changed(ORDER, t54=None, t44="abc"))))
+        for args, status, codes in [
+            ([], 0, []),  # without the checks, as before
+            (["--strict"], 1, ["KX401", "KX406"]),
+            (["--strict", "-o", "ValidateRequiredFields=N"], 1, ["KX406"]),
+            (["--strict", "-o", "ValidateRequiredFields=N", "-o", "ValidateDataFormats=N"], 0,
+             []),
+        ]:
+            with self.subTest(args=args):
+                got, _, findings = self.run_json(*args, source, schema=False)
+                self.assertEqual((got, [f["code"] for f in findings]), (status, codes))
+        for args, error in [
+            (["-o", "ValidateDataFormats=N"], "sets a check of --strict"),
+            (["--strict", "-o", "ValidateDataFormats=maybe"], "takes Y or N, not maybe"),
+            (["--strict", "--framing", "stream"], "--framing stream cannot be used"),
+        ]:
+            with self.subTest(args=args):
+                done = self.run_cli(*args, source, schema=False)
+                self.assertEqual(done.returncode, 2)
+                self.assertIn(error, done.stderr)
+                self.assertIn("Try 'kxvalidate --help'", done.stderr)
+
+    def test_unknown_tags_allowed_do_not_hide_the_rest(self):
+        source = self.write("u.fix", lines(fix(ORDER + [("4999", "x"), ("99", "abc")])))
+        for switches, codes in [([], ["KX400", "KX406"]),
+                                (["-o", "AllowUnknownMsgFields=Y"], ["KX406"])]:
+            with self.subTest(switches=switches):
+                _, _, findings = self.run_json("--strict", *switches, source, schema=False)
+                # The validator's own "Failed to match tag" gives way to the checks' verdict.
+                self.assertEqual([f["code"] for f in findings if f["code"] != "KX201"], codes)
+
+    def test_a_data_field_is_read_by_its_length(self):
+        data = "ab" + SOH + "c=d"
+        message = fix(ORDER[:5] + [("90", str(len(data))), ("91", data)] + ORDER[5:])
+        source = self.write("d.fix", lines(message))
+        self.assertEqual(self.run_json("--strict", source, schema=False)[::2], (0, []))
+        # Without the checks the validator reads the data as fields.
+        status, _, findings = self.run_json(source, schema=False)
+        self.assertEqual((status, findings[0]["code"]), (1, "KX104"))
+
+    def test_settings_judge_each_session_as_its_engine(self):
+        with open(os.path.join(DICTIONARIES, "FIX44.xml")) as f:
+            venue = f.read()
+        # The venue's dictionary: a user-defined field on NewOrderSingle.
+        venue = venue.replace("<fields>", "<fields>\n<field number='5001' name='VenueTag' type='INT'/>", 1)
+        venue = venue.replace("msgtype='D' msgcat='app'>",
+                              "msgtype='D' msgcat='app'>\n<field name='VenueTag' required='N'/>", 1)
+        self.assertIn("VenueTag' required", venue)
+        os.mkdir(self.local("spec"))
+        self.write("spec/venue44.xml", venue)
+        settings = self.write("engine.cfg", lines(
+            "# two sessions of different versions", "[DEFAULT]", "ConnectionType=initiator",
+            "ValidateUserDefinedFields=Y", "", "[SESSION]", "BeginString=FIX.4.4",
+            "SenderCompID=CLIENT", "TargetCompID=BROKER", "DataDictionary=spec/venue44.xml", "",
+            "[SESSION]", "BeginString=FIX.4.2", "SenderCompID=CLIENT", "TargetCompID=OTHER",
+            "ValidateRequiredFields=N"))
+        tagged = ORDER + [("5001", "7")]
+        back = changed(tagged, t49="BROKER", t56="CLIENT")  # the other direction
+        fix42 = changed(tagged, t56="OTHER", t54=None)
+        source = self.write("log.fix", lines(fix(tagged), fix(back), fix(fix42, "FIX.4.2"),
+                                             fix(changed(tagged, t56="NOBODY"))))
+        status, _, findings = self.run_json("--settings", settings, source, schema=False)
+        judgedOnly = [(n, code) for n, code, *_ in judged(findings)]
+        # 4.4 both ways: the venue's field is known; 4.2: not defined, Side not required;
+        # a session the settings lack: said once.
+        self.assertEqual((status, judgedOnly), (1, [(3, "KX400")]))
+        self.assertEqual([(f["message_number"], f["code"]) for f in findings
+                          if f["code"] == "KX305"], [(4, "KX305")])
+
+    def test_a_bad_dictionary_stops_the_run(self):
+        source = self.write("o.fix", lines(fix(ORDER)))
+        for name, text, error in [
+            ("cut.xml", "<fix type='FIX' major='4' minor='4'><fields>", "cut.xml:1:"),
+            ("missing.xml", None, "missing.xml"),
+        ]:
+            with self.subTest(name):
+                path = self.write(name, text) if text is not None else program_path(self.local(name))
+                done = self.run_cli("--dictionary", path, source, schema=False)
+                self.assertEqual((done.returncode, done.stdout), (2, ""))
+                self.assertIn(error, done.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
