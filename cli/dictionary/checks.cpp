@@ -22,13 +22,6 @@ std::int64_t unsignedValue(std::string_view s) {
     return v;
 }
 
-// A tag is 1 to 9 digits without a leading zero; 0 when it is not.
-std::int32_t tagValue(std::string_view s) {
-    if (s.empty() || s.size() > 9 || s[0] == '0') return 0;
-    const std::int64_t v = unsignedValue(s);
-    return v > 0 ? static_cast<std::int32_t>(v) : 0;
-}
-
 bool multipleValue(FieldType type) {
     return type == FieldType::MultipleCharValue || type == FieldType::MultipleStringValue;
 }
@@ -95,19 +88,25 @@ class CheckRun {
         c_.delimiterInData_ = -1;
         std::size_t pos = 0;
         while (pos < m_.size()) {
+            // The tag, read as the '=' is looked for: 1 to 9 digits without a leading zero.
             std::size_t eq = pos;
-            while (eq < m_.size() && m_[eq] != '=' && m_[eq] != kSoh) ++eq;
+            std::int32_t tag = m_[pos] == '0' ? -1 : 0;
+            for (; eq < m_.size() && m_[eq] != '=' && m_[eq] != kSoh; ++eq) {
+                const auto digit = static_cast<unsigned char>(m_[eq] - '0');
+                tag = digit <= 9 && tag >= 0 && eq - pos < 9 ? tag * 10 + digit : -1;
+            }
             if (eq == m_.size() || m_[eq] == kSoh) {
-                tokens_.push_back(Token{-1, false, pos, eq, 0});
+                tokens_.push_back(Token{-1, false, nullptr, pos, eq, 0});
                 report(-1, "Syntax", KXFinding::FieldWithoutEquals, tokens_.back());
                 pos = eq + 1;
                 continue;
             }
-            Token t{tagValue(m_.substr(pos, eq - pos)), false, pos, eq + 1, 0};
+            Token t{std::max(tag, 0), false, nullptr, pos, eq + 1, 0};
             if (t.tag == 0) report(0, "Syntax", KXFinding::InvalidTagNumber, t);
             std::size_t end = m_.find(kSoh, t.valueAt);
             if (end == std::string_view::npos) end = m_.size();
             const FieldDef* f = t.tag > 0 ? fieldOf(t.tag) : nullptr;
+            t.def = f;
             if (f != nullptr && f->lengthTag != 0 && !tokens_.empty() &&
                 tokens_.back().tag == f->lengthTag) {
                 const std::int64_t n = unsignedValue(value(tokens_.back()));
@@ -152,9 +151,9 @@ class CheckRun {
                            " bytes",
                        static_cast<std::int64_t>(length->tagAt), 9);
         }
-        unsigned total = 0;
-        for (std::size_t i = 0; i < sum->tagAt; ++i) total += static_cast<unsigned char>(m_[i]);
-        total %= 256;
+        // In 8-bit lanes, which wrap as the sum modulo 256 does.
+        std::uint8_t total = 0;
+        for (std::size_t i = 0; i < sum->tagAt; ++i) total += static_cast<std::uint8_t>(m_[i]);
         const std::string_view written = value(*sum);
         if (written.size() != 3 || unsignedValue(written) != static_cast<std::int64_t>(total)) {
             std::string expected = std::to_string(total);
@@ -319,7 +318,7 @@ class CheckRun {
 
     // A tag the message's definition does not list where it stands.
     void undefined(const Token& tok) {
-        const FieldDef* f = fieldOf(tok.tag);
+        const FieldDef* f = tok.def;
         const bool user = tok.tag >= 5000;
         const char* check = user ? "ValidateUserDefinedFields" : "AllowUnknownMsgFields";
         const bool reported = user ? sw_.validateUserDefinedFields : !sw_.allowUnknownMsgFields;
@@ -337,7 +336,7 @@ class CheckRun {
                 report(4, "ValidateFieldsHaveValues", KXFinding::TagWithoutValue, tok);
             return;
         }
-        const FieldDef* f = fieldOf(tok.tag);
+        const FieldDef* f = tok.def;
         // BeginString and CheckSum are the frame's (FIX 4.0 and 4.1 type them CHAR).
         if (f == nullptr || !sw_.validateDataFormats || tok.tag == 8 || tok.tag == 10) return;
         const std::string_view v = value(tok);

@@ -68,6 +68,7 @@ class Checker {
     struct Token {
         std::int32_t tag;  // 0 when the tag is not a number, -1 when the field has no '='
         bool badDataLength;
+        const FieldDef* def;  // null when neither dictionary defines the tag
         std::size_t tagAt, valueAt, valueSize;
     };
     friend class CheckRun;

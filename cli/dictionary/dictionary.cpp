@@ -54,7 +54,16 @@ bool fieldTypeOf(std::string_view typeName, FieldType& type) {
     return false;
 }
 
-bool FieldDef::allows(std::string_view value) const {
+void FieldDef::seal() {
+    singleChars_ = !values.empty();
+    for (const auto& [value, description] : values) {
+        if (value.size() != 1) singleChars_ = false;
+        const auto c = static_cast<unsigned char>(value.empty() ? 0 : value[0]);
+        charSet_[c / 64] |= std::uint64_t{1} << (c % 64);
+    }
+}
+
+bool FieldDef::allowsString(std::string_view value) const {
     const auto it = std::lower_bound(values.begin(), values.end(), value,
                                      [](const std::pair<std::string, std::string>& v,
                                         std::string_view x) { return v.first < x; });
@@ -72,14 +81,43 @@ void MemberList::add(const Member& member) {
     members_.push_back(member);
 }
 
-std::int32_t MemberList::find(std::int32_t tag) const {
+void MemberList::seal() {
+    // Lists of the bundled dictionaries span at most a few thousand tags; user-defined ones
+    // far apart fall back to the search.
+    constexpr std::int64_t kDenseMost = 1 << 14;
+    dense_.clear();
+    if (byTag_.empty()) return;
+    const std::int64_t span = std::int64_t{byTag_.back().first} - byTag_.front().first + 1;
+    if (span > kDenseMost) return;
+    denseFrom_ = byTag_.front().first;
+    dense_.assign(static_cast<std::size_t>(span), -1);
+    for (const auto& [tag, index] : byTag_)
+        dense_[static_cast<std::size_t>(tag - denseFrom_)] = static_cast<std::int32_t>(index);
+}
+
+std::int32_t MemberList::sortedFind(std::int32_t tag) const {
     const auto it = std::lower_bound(byTag_.begin(), byTag_.end(), tag,
                                      [](const std::pair<std::int32_t, std::uint32_t>& e,
                                         std::int32_t t) { return e.first < t; });
     return it != byTag_.end() && it->first == tag ? static_cast<std::int32_t>(it->second) : -1;
 }
 
-const FieldDef* Dictionary::field(std::int32_t tag) const {
+void Dictionary::seal() {
+    for (MemberList* list : {&header, &trailer}) list->seal();
+    for (MessageDef& m : messages) m.body.seal();
+    for (GroupDef& g : groups) g.members.seal();
+    for (auto& [tag, f] : fields) f.seal();
+    constexpr std::int32_t kDenseMost = 1 << 20;
+    std::int32_t most = -1;
+    for (const auto& [tag, f] : fields) most = std::max(most, tag);
+    fieldsByTag_.clear();
+    if (most < 0 || most >= kDenseMost) return;
+    fieldsByTag_.assign(static_cast<std::size_t>(most) + 1, nullptr);
+    for (const auto& [tag, f] : fields)
+        if (tag >= 0) fieldsByTag_[static_cast<std::size_t>(tag)] = &f;
+}
+
+const FieldDef* Dictionary::mappedField(std::int32_t tag) const {
     const auto it = fields.find(tag);
     return it == fields.end() ? nullptr : &it->second;
 }

@@ -43,6 +43,7 @@ enum class FieldType : std::uint8_t {
 bool fieldTypeOf(std::string_view typeName, FieldType& type);
 
 struct FieldDef {
+  public:
     std::int32_t tag = 0;
     std::string name;
     std::string typeName;  // as the dictionary spells it
@@ -53,7 +54,19 @@ struct FieldDef {
     std::int32_t lengthTag = 0;
 
     bool enumerated() const { return !values.empty(); }
-    bool allows(std::string_view value) const;
+    bool allows(std::string_view value) const {
+        if (!singleChars_) return allowsString(value);
+        const auto c = static_cast<unsigned char>(value.empty() ? 0 : value[0]);
+        return value.size() == 1 && (charSet_[c / 64] >> (c % 64) & 1) != 0;
+    }
+    // Once values is complete: single-character values kept as a set too.
+    void seal();
+
+  private:
+    bool allowsString(std::string_view value) const;
+
+    bool singleChars_ = false;  // every value is one character, each in charSet_
+    std::uint64_t charSet_[4] = {};
 };
 
 struct Member {
@@ -66,14 +79,25 @@ struct Member {
 class MemberList {
   public:
     void add(const Member& member);  // ignored when the tag is already a member
+    // Once every member is added: indexes the tags for find.
+    void seal();
     const std::vector<Member>& members() const { return members_; }
-    // The index of tag in members(), or -1. O(log n).
-    std::int32_t find(std::int32_t tag) const;
+    // The index of tag in members(), or -1. O(1) when the tags span a few thousand (every
+    // list of the bundled dictionaries), else O(log n).
+    std::int32_t find(std::int32_t tag) const {
+        const auto at = static_cast<std::uint32_t>(tag - denseFrom_);
+        if (at < dense_.size()) return dense_[at];
+        return dense_.empty() ? sortedFind(tag) : -1;
+    }
     // Indexes of the required members, in order.
     const std::vector<std::uint32_t>& required() const { return required_; }
 
   private:
+    std::int32_t sortedFind(std::int32_t tag) const;
+
     std::vector<Member> members_;
+    std::vector<std::int32_t> dense_;  // by tag - denseFrom_, when sealed over a narrow span
+    std::int32_t denseFrom_ = 0;
     std::vector<std::pair<std::int32_t, std::uint32_t>> byTag_;  // sorted by tag
     std::vector<std::uint32_t> required_;
 };
@@ -101,8 +125,14 @@ struct Dictionary {
     std::vector<MessageDef> messages;  // dictionary order
     std::vector<GroupDef> groups;
 
-    // O(1) average.
-    const FieldDef* field(std::int32_t tag) const;
+    // Once the model is built: indexes it for the lookups below.
+    void seal();
+    // O(1).
+    const FieldDef* field(std::int32_t tag) const {
+        const auto at = static_cast<std::uint32_t>(tag);
+        if (at < fieldsByTag_.size()) return fieldsByTag_[at];
+        return fieldsByTag_.empty() ? mappedField(tag) : nullptr;
+    }
     // O(log n).
     const FieldDef* fieldNamed(std::string_view name) const;
     const MessageDef* message(std::string_view msgType) const;
@@ -110,6 +140,11 @@ struct Dictionary {
     std::unordered_map<std::int32_t, FieldDef> fields;
     std::map<std::string, std::int32_t, std::less<>> tagsByName;
     std::map<std::string, std::size_t, std::less<>> messageIndex;
+
+  private:
+    const FieldDef* mappedField(std::int32_t tag) const;
+
+    std::vector<const FieldDef*> fieldsByTag_;  // when the tags are below a million
 };
 
 // Reads the dictionary at path. On failure returns null and sets error to

@@ -294,6 +294,7 @@ std::shared_ptr<const Dictionary> loadDictionary(const std::string& path, std::s
         auto dict = std::make_shared<Dictionary>();
         dict->path = path;
         ModelBuilder(tree, *dict).build();
+        dict->seal();
         return dict;
     } catch (const Fault& f) {
         error = path;

@@ -53,6 +53,8 @@ MessageHeader headerOf(std::string_view message) {
                 }
             };
             take("8", begin, h.beginString);
+            // Only FIXT.1.1 messages name their application version.
+            version = version || (begin && h.beginString != "FIXT.1.1");
             take("1128", version, h.applVerId);
             take("49", sender, h.senderCompId);
             take("56", target, h.targetCompId);
