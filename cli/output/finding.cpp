@@ -43,6 +43,10 @@ std::string noteFor(const Finding& f, const GroupMembers* members) {
         return "messages must follow one another directly: a line break between messages, or "
                "after the last one, is read as the start of the next tag (--framing messages "
                "reads such files)";
+    if (tag.find_first_not_of("0123456789") != std::string::npos)
+        return "a tag that is not a number: the field before it may be a DATA field (RawData, "
+               "SecureData, XmlData, ...) whose value holds the delimiter, which --strict reads "
+               "by the field's length";
     const auto group = members ? members->find(tag) : GroupMembers::const_iterator();
     if (members == nullptr || group == members->end()) return {};
     return "tag " + tag + " is a member of the repeating group counted by tag " + group->second +

@@ -38,6 +38,7 @@ TEST(Notes, OnlyAnUnknownTagThatAGroupOwnsOrThatBeginsALineGetsOne) {
               std::string::npos);
     EXPECT_NE(note("Failed to match tag=\n8 in schema file").find("line break"), std::string::npos);
     EXPECT_EQ(note("Failed to match tag=9999 in schema file"), "");
+    EXPECT_NE(note("Failed to match tag=c in schema file").find("DATA field"), std::string::npos);
     EXPECT_EQ(note("Field 448 is missing"), "");
     EXPECT_EQ(noteFor(Finding::fromValidator(3, "f", "Failed to match tag=448 in schema file", 4),
                       nullptr),

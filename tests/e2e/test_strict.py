@@ -99,7 +99,8 @@ class StrictTest(ProgramTest):
         self.assertEqual(self.run_json("--strict", source, schema=False)[::2], (0, []))
         # Without the checks the validator reads the data as fields.
         status, _, findings = self.run_json(source, schema=False)
-        self.assertEqual((status, findings[0]["code"]), (1, "KX104"))
+        self.assertEqual((status, findings[0]["code"], "DATA field" in findings[0]["note"]),
+                         (1, "KX104", True))
 
     def test_settings_judge_each_session_as_its_engine(self):
         with open(os.path.join(DICTIONARIES, "FIX44.xml")) as f:
