@@ -95,13 +95,14 @@ class CheckRun {
                 const auto digit = static_cast<unsigned char>(m_[eq] - '0');
                 tag = digit <= 9 && tag >= 0 && eq - pos < 9 ? tag * 10 + digit : -1;
             }
+            tag = std::max(tag, 0);
             if (eq == m_.size() || m_[eq] == kSoh) {
                 tokens_.push_back(Token{-1, false, nullptr, pos, eq, 0});
                 report(-1, "Syntax", KXFinding::FieldWithoutEquals, tokens_.back());
                 pos = eq + 1;
                 continue;
             }
-            Token t{std::max(tag, 0), false, nullptr, pos, eq + 1, 0};
+            Token t{tag, false, nullptr, pos, eq + 1, 0};
             if (t.tag == 0) report(0, "Syntax", KXFinding::InvalidTagNumber, t);
             std::size_t end = m_.find(kSoh, t.valueAt);
             if (end == std::string_view::npos) end = m_.size();
@@ -151,7 +152,7 @@ class CheckRun {
                            " bytes",
                        static_cast<std::int64_t>(length->tagAt), 9);
         }
-        // In 8-bit lanes, which wrap as the sum modulo 256 does.
+        // In 8-bit lanes, which wrap as the sum modulo 256 does (and vectorise).
         std::uint8_t total = 0;
         for (std::size_t i = 0; i < sum->tagAt; ++i) total += static_cast<std::uint8_t>(m_[i]);
         const std::string_view written = value(*sum);

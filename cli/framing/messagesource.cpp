@@ -224,13 +224,13 @@ Location MessageSource<Unit>::locate(int64_t position) {
 }
 
 template <typename Unit>
-std::basic_string<Unit> MessageSource<Unit>::text(int64_t units) {
+std::basic_string_view<Unit> MessageSource<Unit>::held(int64_t units) {
     if (!reading_ || base_.original > message_.start) return {};
     while (message_.end < 0 && limit() - message_.start < units && scanMore(false)) {
     }
     const int64_t end = std::min(limit(), message_.start + units);
-    return std::basic_string<Unit>(window_.at(message_.start),
-                                   static_cast<size_t>(end - message_.start));
+    return std::basic_string_view<Unit>(window_.at(message_.start),
+                                        static_cast<size_t>(end - message_.start));
 }
 
 template class MessageSource<unsigned char>;

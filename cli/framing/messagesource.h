@@ -41,7 +41,9 @@ class MessageSource : public KXByteSource {
     // Before skipRest(): the message's units as the file holds them, from its start, at most
     // `units` of them; empty when its start is no longer held. Nothing is dropped to read
     // them.
-    std::basic_string<Unit> text(int64_t units);
+    std::basic_string<Unit> text(int64_t units) { return std::basic_string<Unit>(held(units)); }
+    // The same units where the window holds them: valid until the source reads on.
+    std::basic_string_view<Unit> held(int64_t units);
 
   private:
     // A place in the message: its unit offset in the file, its offset in the presented

@@ -8,6 +8,24 @@ template <typename Unit>
 void MessageJudge<Unit>::read() {
     message_.clear();
     tooLong_ = false;
+    if constexpr (sizeof(Unit) == 1) {
+        // A message that is one run of units with a one-unit delimiter is as the file holds
+        // it, its delimiters made SOH: no need to read it unit by unit.
+        const std::basic_string_view<Unit> units = source_.held(kMostBytes + 1);
+        const MessageInfo& m = source_.message();
+        if (m.end >= 0 && m.end - m.start == static_cast<int64_t>(units.size()) && !m.joined &&
+            m.delimiter.text == Delimiter::Text::None) {
+            if (units.size() > kMostBytes) {
+                tooLong_ = true;
+                return;
+            }
+            message_.assign(reinterpret_cast<const char*>(units.data()), units.size());
+            if (m.delimiter.known() && !m.delimiter.isSoh())
+                std::replace(message_.begin(), message_.end(), static_cast<char>(m.delimiter.unit),
+                             static_cast<char>(Delimiter::kSoh));
+            return;
+        }
+    }
     unsigned char buffer[4096];
     for (int64_t at = 0;;) {
         const int32_t n = source_.readAt(at, buffer, sizeof buffer);
