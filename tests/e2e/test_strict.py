@@ -54,6 +54,14 @@ class StrictTest(ProgramTest):
         expected = [(n, *f) for n, (_, f) in enumerate(faults, 1) if f]
         self.assertEqual((status, judged(findings)), (1, expected))
         self.assertEqual(summaries[0]["dictionary_findings"], len(expected))
+        # The same faults at the same fields whatever the delimiter or character set.
+        text = lines(*(m for m, _ in faults))
+        for name, content, args in [("bar.fix", text.replace(SOH, "|"), []),
+                                    ("utf16.fix", text.encode("utf-16-le"), ["-u"])]:
+            with self.subTest(name):
+                _, _, other = self.run_json("--strict", *args, self.write(name, content),
+                                            schema=False)
+                self.assertEqual(judged(other), expected)
         # Text: the reason an engine sends, at the usual place; the summary counts apart.
         done = self.run_cli("--strict", source, schema=False)
         self.assertIn(f"orders.fix:2:1: field error: Required tag missing (373=1) (message 2, "
