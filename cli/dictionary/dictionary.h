@@ -49,6 +49,8 @@ struct FieldDef {
     FieldType type = FieldType::String;
     // Enumerated values (enum, description), sorted by enum; empty when any value goes.
     std::vector<std::pair<std::string, std::string>> values;
+    // The same enums in the order the dictionary lists them, repeats kept.
+    std::vector<std::string> enumsAsWritten;
     // For Data: the LENGTH field that gives its size (the tag before it), else 0.
     std::int32_t lengthTag = 0;
 
@@ -91,6 +93,12 @@ struct MessageDef {
     MemberList body;
 };
 
+// A component expanded on its own, its groups in Dictionary::groups.
+struct ComponentDef {
+    std::string name;
+    MemberList members;
+};
+
 // Built by loadDictionary, read-only afterwards.
 struct Dictionary {
     std::string path;
@@ -100,6 +108,7 @@ struct Dictionary {
     MemberList header, trailer;
     std::vector<MessageDef> messages;  // dictionary order
     std::vector<GroupDef> groups;
+    std::vector<ComponentDef> components;  // dictionary order, each name once
 
     // O(1) average.
     const FieldDef* field(std::int32_t tag) const;
