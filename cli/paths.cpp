@@ -74,3 +74,7 @@ std::string defaultPluginPath() {
 std::string bundledSchemaDir() {
     return installRoot() + kSeparator + native(KXVFIX_RELATIVE_SCHEMAS) + kSeparator;
 }
+
+std::string bundledDictionaryDir() {
+    return installRoot() + kSeparator + native(KXVFIX_RELATIVE_DICTIONARIES) + kSeparator;
+}
