@@ -27,7 +27,7 @@ cmake --build "$build" -j "$(nproc)" >/dev/null
 kx=$build/bin/kxvalidate
 peer=""
 [ -x "$build/bin/peer_validate" ] && peer="$build/bin/peer_validate"
-dictionary=tools/dictionaries/FIX44.xml
+dictionary=dictionaries/FIX44.xml
 
 corpus=$work/corpus-${size_mib}MiB.fix
 [ -f "$corpus" ] || python3 bench/gen_corpus.py --size $((size_mib * 1048576)) -o "$corpus"

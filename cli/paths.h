@@ -1,4 +1,5 @@
-// Where the program's plug-in and bundled schemas lie, relative to the program itself.
+// Where the program's plug-in, bundled schemas and dictionaries lie, relative to the program
+// itself.
 #pragma once
 
 #include <string>
@@ -6,5 +7,5 @@
 std::string defaultPluginPath();
 // The directory of the bundled schemas, with a trailing separator.
 std::string bundledSchemaDir();
-// The directory of the bundled data dictionaries, with a trailing separator.
+// The directory of the bundled dictionaries, with a trailing separator.
 std::string bundledDictionaryDir();

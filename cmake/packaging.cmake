@@ -14,7 +14,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The Debian revision comes from the newest entry of debian/changelog, which must be of
 # this version. It and the dictionaries' licence are read here: a change configures anew.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-  ${PROJECT_SOURCE_DIR}/debian/changelog ${PROJECT_SOURCE_DIR}/tools/dictionaries/LICENSE)
+  ${PROJECT_SOURCE_DIR}/debian/changelog ${PROJECT_SOURCE_DIR}/dictionaries/LICENSE)
 file(STRINGS ${PROJECT_SOURCE_DIR}/debian/changelog changelog_top LIMIT_COUNT 1)
 if(changelog_top MATCHES "^kxvfix \\(([^)-]+)-([^)]+)\\)")
   set(CPACK_DEBIAN_PACKAGE_RELEASE ${CMAKE_MATCH_2})
@@ -27,7 +27,7 @@ else()
 endif()
 
 # The copyright file and the changelog, in each package's documentation directory.
-file(READ ${PROJECT_SOURCE_DIR}/tools/dictionaries/LICENSE licence)
+file(READ ${PROJECT_SOURCE_DIR}/dictionaries/LICENSE licence)
 string(REGEX MATCH "Copyright \\(c\\) ([^\n]*)" unused "${licence}")
 set(dictionaries_copyright ${CMAKE_MATCH_1})
 # The copyright format's license text: each line indented, empty lines as " .".
@@ -99,9 +99,8 @@ schema; the dictionaries of the bundled schemas come with it." runtime_text)
 # Descriptions: the summary line, then the text.
 set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "FIX (Financial Information eXchange) file validator
 ${runtime_text}")
-# Its libraries' dependencies, found by dpkg-shlibdeps; python3 for the converter.
+# Its libraries' dependencies, found by dpkg-shlibdeps.
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_DEPENDS python3)
 # The binaries stripped, their debug symbols in kxvfix-dbgsym under /usr/lib/debug/.build-id/.
 set(CPACK_DEBIAN_RUNTIME_DEBUGINFO_PACKAGE ON)
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/strip-comment.cmake)

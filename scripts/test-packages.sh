@@ -68,11 +68,7 @@ usr/share/bash-completion/completions/kxvalidate
 usr/share/doc/kxvfix/changelog.Debian.gz
 usr/share/doc/kxvfix/copyright
 usr/share/lintian/overrides/kxvfix
-$(cd tools && ls dictionaries/*.xml | sed 's|^|usr/share/kxvfix/tools/|')
-usr/share/kxvfix/tools/dict2schema.py
-usr/share/kxvfix/tools/fixdictionary.py
-usr/share/kxvfix/tools/groupmerge.py
-usr/share/kxvfix/tools/schemaxml.py
+$(ls dictionaries/* | sed 's|^|usr/share/kxvfix/|')
 usr/share/kxvfix/schemas/FIX40.xml
 usr/share/kxvfix/schemas/FIX41.xml
 usr/share/kxvfix/schemas/FIX42.xml
@@ -95,8 +91,6 @@ usr/share/lintian/overrides/kxvfix-dev"
 
 [ "$(dpkg-deb -f "$dev" Depends)" = "kxvfix (= $version)" ] ||
   fail "kxvfix-dev must depend on kxvfix (= $version), not: $(dpkg-deb -f "$dev" Depends)"
-dpkg-deb -f "$runtime" Depends | tr ',' '\n' | grep -qx ' *python3' ||
-  fail "kxvfix must depend on python3 (the converter): $(dpkg-deb -f "$runtime" Depends)"
 zcat "$dir/changelog.Debian.gz" | cmp -s - debian/changelog || fail "changelog.Debian.gz"
 
 rm -rf "$root"
@@ -105,7 +99,8 @@ dpkg -x "$dev" "$root"
 dpkg -x "$dbgsym" "$root"
 
 # Each binary is stripped, and its debug symbols are in kxvfix-dbgsym under its build ID.
-for module in "$root/usr/bin/kxvalidate" "$root/usr/lib/$ma/kxvfix"/*.so; do
+for module in "$root/usr/bin/kxvalidate" "$root/usr/bin/kxvfix-dict2schema" \
+  "$root/usr/lib/$ma/kxvfix"/*.so; do
   file "$module" | grep -q ', stripped' || fail "$module is not stripped"
   id=$(readelf -n "$module" | sed -n 's/.*Build ID: *//p')
   debug=$root/usr/lib/debug/.build-id/$(echo "$id" | cut -c1-2)/$(echo "$id" | cut -c3-).debug
@@ -123,7 +118,8 @@ objdump -T "$root/usr/bin/kxvalidate" | grep -Eq '__[a-z]+_chk\b' ||
 # is found from the unpacked root.
 depends=$(dpkg-deb -f "$runtime" Depends)
 depends_names=$(echo "$depends" | tr ',|' '\n\n' | awk '{ print $1 }')
-for module in "$root/usr/bin/kxvalidate" "$root/usr/lib/$ma/kxvfix"/*.so; do
+for module in "$root/usr/bin/kxvalidate" "$root/usr/bin/kxvfix-dict2schema" \
+  "$root/usr/lib/$ma/kxvfix"/*.so; do
   env -u LD_LIBRARY_PATH ldd "$module" | grep 'not found' >&2 && fail "$module: library not found"
   for lib in $(readelf -d "$module" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do
     [ -e "$root/usr/lib/$ma/kxvfix/$lib" ] && continue
@@ -151,18 +147,17 @@ run 1 "$src/examples/faults.fix"
 
 echo "== the unpacked converter, from PATH"
 # The packaged dictionaries convert into exactly the bundled schemas, which then validate.
-tools=$root/usr/share/kxvfix/tools
-PATH=$root/usr/bin:$PATH kxvfix-dict2schema "$tools/dictionaries/FIX44.xml" -o "$dir/FIX44.xml" ||
+dictionaries=$root/usr/share/kxvfix/dictionaries
+PATH=$root/usr/bin:$PATH kxvfix-dict2schema "$dictionaries/FIX44.xml" -o "$dir/FIX44.xml" ||
   fail "kxvfix-dict2schema FIX44.xml"
 cmp -s "$dir/FIX44.xml" "$root/usr/share/kxvfix/schemas/FIX44.xml" ||
   fail "kxvfix-dict2schema: FIX44.xml differs from the bundled schema"
-PATH=$root/usr/bin:$PATH kxvfix-dict2schema -t "$tools/dictionaries/FIXT11.xml" \
-  "$tools/dictionaries/FIX50SP2.xml" >"$dir/FIX50SP2.xml" ||
+PATH=$root/usr/bin:$PATH kxvfix-dict2schema -t "$dictionaries/FIXT11.xml" \
+  "$dictionaries/FIX50SP2.xml" >"$dir/FIX50SP2.xml" ||
   fail "kxvfix-dict2schema -t FIXT11.xml FIX50SP2.xml"
 cmp -s "$dir/FIX50SP2.xml" "$root/usr/share/kxvfix/schemas/FIX50SP2.xml" ||
   fail "kxvfix-dict2schema: FIX50SP2.xml differs from the bundled schema"
 run 0 -s "$dir/FIX44.xml" "$src/examples/orders.fix"
-[ -z "$(find "$tools" -name __pycache__)" ] || fail "the converter wrote byte code into $tools"
 
 echo "== the example host, against the unpacked SDK"
 sh tests/sdk/test_host.sh "$root/usr" "$dir/host" || fail "example host"

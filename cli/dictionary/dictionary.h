@@ -50,6 +50,8 @@ struct FieldDef {
     FieldType type = FieldType::String;
     // Enumerated values (enum, description), sorted by enum; empty when any value goes.
     std::vector<std::pair<std::string, std::string>> values;
+    // The same enums in the order the dictionary lists them, repeats kept.
+    std::vector<std::string> enumsAsWritten;
     // For Data: the LENGTH field that gives its size (the tag before it), else 0.
     std::int32_t lengthTag = 0;
 
@@ -115,6 +117,12 @@ struct MessageDef {
     MemberList body;
 };
 
+// A component expanded on its own, its groups in Dictionary::groups.
+struct ComponentDef {
+    std::string name;
+    MemberList members;
+};
+
 // Built by loadDictionary, read-only afterwards.
 struct Dictionary {
     std::string path;
@@ -124,6 +132,7 @@ struct Dictionary {
     MemberList header, trailer;
     std::vector<MessageDef> messages;  // dictionary order
     std::vector<GroupDef> groups;
+    std::vector<ComponentDef> components;  // dictionary order, each name once
 
     // Once the model is built: indexes it for the lookups below.
     void seal();

@@ -162,22 +162,25 @@ class ModelBuilder {
             const Element& e = tree_[section];
             if (e.name == "fields") readFields(e);
             if (e.name == "components")
-                for (std::size_t c : e.children) components_.emplace(tree_[c].get("name"), c);
+                for (std::size_t c : e.children)
+                    if (components_.emplace(tree_[c].get("name"), c).second)
+                        componentOrder_.push_back(c);
         }
         linkDataLengths();
         for (std::size_t section : root.children) {
             const Element& e = tree_[section];
-            if (e.name == "header") expand(e, dict_.header, true, dict_.groups);
-            if (e.name == "trailer") expand(e, dict_.trailer, true, dict_.groups);
+            if (e.name == "header") expand(e, dict_.header, true);
+            if (e.name == "trailer") expand(e, dict_.trailer, true);
             if (e.name == "messages")
                 for (std::size_t m : e.children) readMessage(tree_[m]);
         }
-        // Components no message uses are checked too; what they build is thrown away.
-        std::vector<GroupDef> unused;
-        for (const auto& [name, index] : components_) {
-            MemberList members;
-            open_.assign(1, name);
-            expand(tree_[index], members, true, unused);
+        // Every component on its own too, so that one no message uses is checked as well.
+        for (std::size_t index : componentOrder_) {
+            ComponentDef component;
+            open_.assign(1, tree_[index].get("name"));
+            component.name = open_.front();
+            expand(tree_[index], component.members, true);
+            dict_.components.push_back(std::move(component));
         }
     }
 
@@ -194,8 +197,10 @@ class ModelBuilder {
             if (!fieldTypeOf(f.typeName, f.type))
                 fail(e, "field '" + f.name + "' has an unknown type '" + f.typeName + "'");
             for (std::size_t v : e.children)
-                if (tree_[v].name == "value")
+                if (tree_[v].name == "value") {
                     f.values.emplace_back(tree_[v].get("enum"), tree_[v].get("description"));
+                    f.enumsAsWritten.emplace_back(tree_[v].get("enum"));
+                }
             std::sort(f.values.begin(), f.values.end());
             if (!dict_.tagsByName.emplace(f.name, f.tag).second)
                 fail(e, "field name '" + f.name + "' is defined twice");
@@ -228,7 +233,7 @@ class ModelBuilder {
         m.name = e.get("name");
         m.category = e.get("msgcat");
         if (m.msgType.empty()) fail(e, "message '" + m.name + "' has no msgtype");
-        expand(e, m.body, true, dict_.groups);
+        expand(e, m.body, true);
         if (!dict_.messageIndex.emplace(m.msgType, dict_.messages.size()).second)
             fail(e, "msgtype '" + m.msgType + "' is defined twice");
         dict_.messages.push_back(std::move(m));
@@ -244,8 +249,7 @@ class ModelBuilder {
 
     // Appends element's members to into, components expanded in place; a member is
     // required only when it and every component around it are.
-    void expand(const Element& element, MemberList& into, bool required,
-                std::vector<GroupDef>& groups) {
+    void expand(const Element& element, MemberList& into, bool required) {
         if (++depth_ > kMaxNesting) fail(element, "components and groups nested too deeply");
         for (std::size_t i : element.children) {
             const Element& child = tree_[i];
@@ -257,12 +261,12 @@ class ModelBuilder {
             } else if (child.name == "group") {
                 GroupDef group;
                 group.counterTag = tagOf(child);
-                expand(child, group.members, true, groups);
+                expand(child, group.members, true);
                 if (group.members.members().empty())
                     fail(child, "group '" + std::string(child.get("name")) + "' has no members");
-                groups.push_back(std::move(group));
-                into.add(Member{groups.back().counterTag, needed,
-                                static_cast<std::int32_t>(groups.size() - 1)});
+                dict_.groups.push_back(std::move(group));
+                into.add(Member{dict_.groups.back().counterTag, needed,
+                                static_cast<std::int32_t>(dict_.groups.size() - 1)});
             } else if (child.name == "component") {
                 const std::string_view name = child.get("name");
                 if (std::find(open_.begin(), open_.end(), name) != open_.end())
@@ -271,7 +275,7 @@ class ModelBuilder {
                 if (it == components_.end())
                     fail(child, "component '" + std::string(name) + "' does not exist");
                 open_.push_back(name);
-                expand(tree_[it->second], into, needed, groups);
+                expand(tree_[it->second], into, needed);
                 open_.pop_back();
             }
         }
@@ -281,7 +285,8 @@ class ModelBuilder {
     const std::vector<Element>& tree_;
     Dictionary& dict_;
     std::map<std::string_view, std::size_t> components_;
-    std::vector<std::string_view> open_;  // the components being expanded, outermost first
+    std::vector<std::size_t> componentOrder_;  // first of each name, dictionary order
+    std::vector<std::string_view> open_;       // the components being expanded, outermost first
     std::size_t depth_ = 0;
     std::size_t expanded_ = 0;
 };

@@ -27,8 +27,7 @@ const Dictionary& shipped(const char* name) {
     auto& d = loaded[name];
     if (!d) {
         std::string error;
-        d = kxdict::loadDictionary(std::string(KXVFIX_SOURCE_DIR "/tools/dictionaries/") + name,
-                                   error);
+        d = kxdict::loadDictionary(std::string(KXVFIX_SOURCE_DIR "/dictionaries/") + name, error);
         if (!d) throw std::runtime_error(error);
     }
     return *d;

@@ -1,16 +1,12 @@
 """Property: every message a bundled dictionary allows validates with no finding against
 the bundled schema converted from it, through the real program."""
 
-import os
 import random
-import sys
 import unittest
 import xml.etree.ElementTree as ET
 
+import bundled
 import test_kxvalidate as e2e
-
-sys.path.insert(0, os.path.join(e2e.ROOT, "tools"))
-import bundled_schemas  # noqa: E402
 
 MESSAGES_PER_TYPE = 8
 FRAMING = {"8", "9", "35", "10"}  # written by the message maker itself
@@ -92,9 +88,9 @@ class DictionaryMessagesTest(e2e.ProgramTest):
     TIMEOUT = 600
     def test_allowed_messages_validate_cleanly(self):
         """Against the schema alone, and as an engine judges them."""
-        for name in bundled_schemas.BUNDLED:
+        for name in bundled.BUNDLED:
             with self.subTest(name):
-                path, transport = bundled_schemas.dictionary_paths(name)
+                path, transport = bundled.dictionary_paths(name)
                 dictionary = Dictionary(path)
                 session = Dictionary(transport) if transport else dictionary
                 # One file: the schema is loaded once per file.
@@ -102,7 +98,7 @@ class DictionaryMessagesTest(e2e.ProgramTest):
                                for d in dict.fromkeys((session, dictionary))
                                for element in d.root.iterfind("messages/message"))
                 source = self.write(name + ".fix", text)
-                schema = e2e.program_path(bundled_schemas.schema_path(name))
+                schema = e2e.program_path(bundled.schema_path(name))
                 for strict in [[], ["--strict"]]:
                     status, _, findings = self.run_json("-s", schema, *strict, source, schema=False)
                     shown = [(f["code"], f.get("msg_type"), f.get("field"), f["message"])

@@ -6,7 +6,7 @@ import unittest
 
 from test_kxvalidate import ROOT, SOH, ProgramTest, lines, program_path
 
-DICTIONARIES = os.path.join(ROOT, "tools", "dictionaries")
+DICTIONARIES = os.path.join(ROOT, "dictionaries")
 ORDER = [("35", "D"), ("49", "CLIENT"), ("56", "BROKER"), ("34", "2"),
          ("52", "20261207-10:00:00.000"), ("11", "ord1"), ("55", "IBM"), ("54", "1"),
          ("60", "20261207-10:00:00"), ("38", "100"), ("40", "2"), ("44", "10.5")]

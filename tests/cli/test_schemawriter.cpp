@@ -1,0 +1,209 @@
+// The conversion of dictionaries into a schema: merged groups, values, names, the session
+// layer's part and the dictionaries it refuses. The bundled dictionaries are converted and
+// compared byte for byte by the dict2schema tests.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dictionary.h"
+#include "groupmerge.h"
+#include "paths.h"
+#include "schemawriter.h"
+#include "testutil.h"
+
+namespace {
+
+const char* const kFields =
+    "<fields><field number='8' name='BeginString' type='STRING'/>"
+    "<field number='1' name='A' type='STRING'/><field number='2' name='B' type='STRING'/>"
+    "<field number='3' name='C' type='STRING'/><field number='70' name='NoX' type='NUMINGROUP'/>"
+    "<field number='71' name='NoY' type='NUMINGROUP'/>"
+    "<field number='72' name='NoZ' type='NUMINGROUP'/>"
+    "<field number='6' name='Odd' type='CHAR'><value enum='a&amp;b'/><value enum='&lt;'/>"
+    "<value enum='a&amp;b'/><value enum='%\"'/></field>"
+    "<field number='7' name='Piped' type='CHAR'><value enum='x|y'/></field>"
+    "<field number='18' name='ExecInst' type='MULTIPLEVALUESTRING'><value enum='1'/>"
+    "<value enum='2'/></field></fields>";
+
+std::string dictionary(const std::string& messages, const std::string& components = "",
+                       const std::string& header = "<field name='BeginString' required='Y'/>") {
+    return "<fix type='FIX' major='4' minor='4'><header>" + header + "</header><messages>" +
+           messages + "</messages><trailer/><components>" + components + "</components>" + kFields +
+           "</fix>";
+}
+
+std::string msg(const std::string& body, const std::string& name = "M") {
+    return "<message name='" + name + "' msgtype='" + name + "'>" + body + "</message>";
+}
+
+std::string group(const std::string& body, const std::string& name = "NoX") {
+    return "<group name='" + name + "' required='N'>" + body + "</group>";
+}
+
+std::string field(const std::string& name, char required = 'N') {
+    return "<field name='" + name + "' required='" + required + "'/>";
+}
+
+std::shared_ptr<const kxdict::Dictionary> load(const std::string& xml, std::string& error) {
+    const testutil::TempFile file(xml, ".xml");
+    return kxdict::loadDictionary(file.path(), error);
+}
+
+kxdict::SchemaText convert(const std::string& xml, const std::string& transportXml = "") {
+    std::string error;
+    const auto application = load(xml, error);
+    const auto transport = transportXml.empty() ? nullptr : load(transportXml, error);
+    if (!application || (!transportXml.empty() && !transport)) {
+        kxdict::SchemaText failed;
+        failed.error = error;
+        return failed;
+    }
+    return kxdict::schemaFor(*application, transport.get());
+}
+
+// The Transaction's lines after BeginString's.
+std::string body(const std::string& schema) {
+    const std::size_t start = schema.find('\n', schema.find("<Tag>8</Tag>")) + 1;
+    return schema.substr(start, schema.find("  </Transaction>") - start);
+}
+
+TEST(SchemaWriter, TransactionOfEachShape) {
+    const struct {
+        const char* name;
+        std::string xml;
+        std::string expected;
+    } rows[] = {
+        {"orders that disagree: a member twice, optional at both places",
+         dictionary(msg(group(field("A") + field("B", 'Y')), "M1") +
+                    msg(group(field("B", 'Y') + field("A", 'Y')), "M2")),
+         "    <Group>\n      <Field><Tag>70</Tag><Name>NoX</Name></Field>\n      <Sequence>\n"
+         "        <Field><Tag>1</Tag><Name>A</Name></Field>\n"
+         "        <Field><Tag>2</Tag><Name>B</Name><Requirement>R</Requirement></Field>\n"
+         "        <Field><Tag>1</Tag></Field>\n      </Sequence>\n    </Group>\n"},
+        {"a tag that counts a group is only that group, its first member required",
+         dictionary(msg(field("NoX"), "M1") + msg(group(field("A")), "M2")),
+         "    <Group>\n      <Field><Tag>70</Tag><Name>NoX</Name></Field>\n      <Sequence>\n"
+         "        <Field><Tag>1</Tag><Name>A</Name><Requirement>R</Requirement></Field>\n"
+         "      </Sequence>\n    </Group>\n"},
+        {"values joined and escaped, repeats dropped; none for a multiple-value type or '|'",
+         dictionary(msg(field("Odd") + field("Piped") + field("ExecInst"))),
+         "    <Field><Tag>6</Tag><Name>Odd</Name><Value>a&amp;b|&lt;|%\"</Value></Field>\n"
+         "    <Field><Tag>7</Tag><Name>Piped</Name></Field>\n"
+         "    <Field><Tag>18</Tag><Name>ExecInst</Name></Field>\n"},
+        {"components' fields are top-level fields, used or not",
+         dictionary(msg("<component name='P' required='Y'/>"),
+                    "<component name='P'>" + field("A", 'Y') +
+                        "</component>"
+                        "<component name='Q'>" +
+                        field("C") + group(field("B")) + "</component>"),
+         "    <Field><Tag>1</Tag><Name>A</Name></Field>\n"
+         "    <Field><Tag>3</Tag><Name>C</Name></Field>\n"
+         "    <Group>\n      <Field><Tag>70</Tag><Name>NoX</Name></Field>\n      <Sequence>\n"
+         "        <Field><Tag>2</Tag><Name>B</Name><Requirement>R</Requirement></Field>\n"
+         "      </Sequence>\n    </Group>\n"},
+    };
+    for (const auto& row : rows) {
+        const kxdict::SchemaText schema = convert(row.xml);
+        EXPECT_EQ(schema.error, "") << row.name;
+        EXPECT_EQ(body(schema.text), row.expected) << row.name;
+    }
+}
+
+TEST(SchemaWriter, WarnsOnlyOfValuesNoPatternExpresses) {
+    const kxdict::SchemaText schema =
+        convert(dictionary(msg(field("Odd") + field("Piped") + field("ExecInst"))));
+    EXPECT_EQ(schema.warnings, std::vector<std::string>{"Piped has a value that no pattern can "
+                                                        "express; its values are not checked"});
+}
+
+TEST(SchemaWriter, GroupInSeveralParentsDeclaredOnce) {
+    const std::string nested = group(field("Odd") + field("C"), "NoZ");
+    const kxdict::SchemaText schema =
+        convert(dictionary(msg(group(field("A") + nested) + group(field("B") + nested, "NoY"))));
+    EXPECT_NE(schema.text.find("<!DOCTYPE Specification [\n<!ENTITY G.72 \"<Sequence>\n  <Field>"
+                               "<Tag>6</Tag><Name>Odd</Name><Requirement>R</Requirement><Value>"
+                               "a&amp;b|&lt;|&#37;&#34;</Value></Field>\n  <Field><Tag>3</Tag>"
+                               "<Name>C</Name></Field>\n</Sequence>\">\n]>\n"),
+              std::string::npos);
+    // Each parent refers to it; the counter is named at its first place only.
+    EXPECT_NE(body(schema.text)
+                  .find("<Field><Tag>72</Tag><Name>NoZ</Name></Field>\n"
+                        "          &G.72;"),
+              std::string::npos);
+    EXPECT_NE(body(schema.text).find("<Field><Tag>72</Tag></Field>\n          &G.72;"),
+              std::string::npos);
+}
+
+TEST(SchemaWriter, ApplicationOverItsSessionLayer) {
+    const std::string transport =
+        "<fix type='FIXT' major='1' minor='1'><header><field name='BeginString' required='Y'/>"
+        "<field name='MsgType' required='Y'/></header><messages/><trailer/><components/>"
+        "<fields><field number='8' name='BeginString' type='STRING'/>"
+        "<field number='35' name='MsgType' type='STRING'><value enum='D'/><value enum='8'/>"
+        "</field></fields></fix>";
+    const std::string application =
+        "<fix type='FIX' major='5' minor='0' servicepack='2'><header/><messages>" +
+        msg("<field name='Kind' required='Y'/>") +
+        "</messages><trailer/><components/><fields>"
+        "<field number='35' name='Kind' type='STRING'><value enum='8'/><value enum='AE'/>"
+        "</field></fields></fix>";
+    const kxdict::SchemaText schema = convert(application, transport);
+    EXPECT_EQ(schema.error, "");
+    EXPECT_NE(schema.text.find("<Title>FIX 5.0 SP2 over FIXT 1.1</Title>"), std::string::npos);
+    EXPECT_NE(schema.text.find("<StdVersion>5.0</StdVersion>"), std::string::npos);
+    EXPECT_NE(schema.text.find("<Field><Tag>8</Tag><Name>BeginString</Name><Requirement>R"
+                               "</Requirement><Value>FIXT.1.1</Value></Field>\n    <Field><Tag>35"
+                               "</Tag><Name>MsgType</Name><Requirement>R</Requirement><Value>D|8|"
+                               "AE</Value></Field>\n"),
+              std::string::npos);
+    EXPECT_NE(convert(application).error.find("the header has no BeginString"), std::string::npos);
+}
+
+TEST(SchemaWriter, BrokenDictionariesRefused) {
+    const std::string rows[] = {
+        dictionary(msg(field("Nope"))),
+        dictionary(msg("<component name='P'/>"),
+                   "<component name='P'><component name='P'/></component>"),
+        dictionary(msg(group("<component name='P'/>")),
+                   "<component name='P'>" + group(field("A")) + "</component>"),
+        // Each nesting alone is fine; merged, NoX holds NoY holds NoX.
+        dictionary(msg(group(group(field("A"), "NoY")), "M1") +
+                   msg(group(group(field("B"), "NoX"), "NoY"), "M2")),
+        dictionary(msg(field("A")), "", ""),
+    };
+    for (const std::string& xml : rows) {
+        const kxdict::SchemaText schema = convert(xml);
+        EXPECT_NE(schema.error, "") << xml;
+        EXPECT_EQ(schema.text, "") << xml;
+    }
+}
+
+// The program finds both beside itself, in the build tree as when installed.
+TEST(SchemaWriter, BundledDictionaryGivesTheBundledSchema) {
+    std::string error;
+    const auto dictionary = kxdict::loadDictionary(bundledDictionaryDir() + "FIX44.xml", error);
+    ASSERT_TRUE(dictionary) << error;
+    std::ostringstream shipped;
+    shipped << std::ifstream(bundledSchemaDir() + "FIX44.xml", std::ios::binary).rdbuf();
+    EXPECT_EQ(kxdict::schemaFor(*dictionary, nullptr).text, shipped.str());
+}
+
+TEST(SchemaWriter, ShortestSupersequenceKeepsTheFirstListsOrderOnTies) {
+    using Tags = std::vector<std::int32_t>;
+    const struct {
+        Tags a, b, expected;
+    } rows[] = {
+        {{}, {1, 2}, {1, 2}},
+        {{1, 2, 3}, {2, 3, 4}, {1, 2, 3, 4}},
+        {{1, 2}, {2, 1}, {1, 2, 1}},
+        {{1, 3}, {2, 3}, {1, 2, 3}},
+        {{1, 2, 3}, {3, 1}, {1, 2, 3, 1}},
+    };
+    for (const auto& row : rows) EXPECT_EQ(kxdict::supersequence(row.a, row.b), row.expected);
+}
+
+}  // namespace
