@@ -1,6 +1,22 @@
 #include "judging.h"
 
+#include <algorithm>
+#include <cctype>
 #include <utility>
+
+#include "schemawriter.h"
+
+namespace {
+
+bool namesSchema(const std::string& option) {
+    const std::string name = "schemafile";
+    return option.size() == name.size() &&
+           std::equal(option.begin(), option.end(), name.begin(), [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
+
+}  // namespace
 
 ChecksRequest checksFor(CommandLine& cmd, const std::string& bundledDir) {
     ChecksRequest r;
@@ -59,5 +75,25 @@ ChecksRequest checksFor(CommandLine& cmd, const std::string& bundledDir) {
         r.checks.reset();
         return fail(error, false);
     }
+    const bool schemaGiven =
+        cmd.schema || std::any_of(cmd.options.begin(), cmd.options.end(),
+                                  [](const auto& option) { return namesSchema(option.first); });
+    if (cmd.dictionary.empty() || schemaGiven) return r;
+    // The user's fields known to the plug-in's walk too.
+    const kxdict::Dictionary* application = r.checks->dictionary(cmd.dictionary, error);
+    const kxdict::Dictionary* transport = nullptr;
+    if (application->major >= 5) {
+        const std::string path =
+            cmd.transport.empty() ? r.checks->bundledDir() + "FIXT11.xml" : cmd.transport;
+        transport = r.checks->dictionary(path, error);
+        if (transport == nullptr) return fail(error, false);
+    }
+    kxdict::SchemaText converted = kxdict::schemaFor(*application, transport);
+    for (std::string& warning : converted.warnings)
+        r.warnings.push_back(cmd.dictionary + ": " + std::move(warning));
+    if (!converted.error.empty()) return fail(cmd.dictionary + ": " + converted.error, false);
+    r.schema = std::make_unique<MemorySchema>(converted.text);
+    if (r.schema->path().empty()) return fail(r.schema->error(), false);
+    cmd.schema = r.schema->path();
     return r;
 }

@@ -42,10 +42,11 @@ class DictionaryChecks {
     // The dictionaries and switches for a message; false, with why set, when its session is
     // not found or does not use a dictionary, or none is bundled for its version.
     bool choose(const MessageHeader& header, Judgement& out, std::string& why);
+    // The dictionary at path, read once; null, with error set, when it cannot be used.
+    const kxdict::Dictionary* dictionary(const std::string& path, std::string& error);
+    const std::string& bundledDir() const { return bundledDir_; }
 
   private:
-    const kxdict::Dictionary* dictionary(const std::string& path, std::string& error);
-
     std::string bundledDir_;
     std::optional<kxdict::SessionSettings> every_;
     std::vector<kxdict::SessionSettings> sessions_;

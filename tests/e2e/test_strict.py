@@ -110,16 +110,30 @@ class StrictTest(ProgramTest):
         self.assertEqual((status, findings[0]["code"], "DATA field" in findings[0]["note"]),
                          (1, "KX104", True))
 
-    def test_settings_judge_each_session_as_its_engine(self):
+    def venue_dictionary(self):
+        """FIX 4.4's dictionary with a user-defined field on NewOrderSingle, as spec/venue44.xml."""
         with open(os.path.join(DICTIONARIES, "FIX44.xml")) as f:
             venue = f.read()
-        # The venue's dictionary: a user-defined field on NewOrderSingle.
         venue = venue.replace("<fields>", "<fields>\n<field number='5001' name='VenueTag' type='INT'/>", 1)
         venue = venue.replace("msgtype='D' msgcat='app'>",
                               "msgtype='D' msgcat='app'>\n<field name='VenueTag' required='N'/>", 1)
         self.assertIn("VenueTag' required", venue)
         os.mkdir(self.local("spec"))
-        self.write("spec/venue44.xml", venue)
+        return self.write("spec/venue44.xml", venue)
+
+    def test_the_users_dictionary_is_the_validators_schema_too(self):
+        venue = self.venue_dictionary()
+        source = self.write("v.fix", lines(fix(ORDER[:6] + [("5001", "7")] +
+                                               changed(ORDER[6:], t54="Z"))))
+        # Its walk goes past the user's field, to find the value of 54 after it too.
+        for args, codes in [(["--dictionary", venue], ["KX201", "KX405"]),
+                            (["--strict"], ["KX400", "KX405"])]:
+            with self.subTest(args=args):
+                _, _, findings = self.run_json(*args, source, schema=False)
+                self.assertEqual([f["code"] for f in findings], codes)
+
+    def test_settings_judge_each_session_as_its_engine(self):
+        self.venue_dictionary()
         settings = self.write("engine.cfg", lines(
             "# two sessions of different versions", "[DEFAULT]", "ConnectionType=initiator",
             "ValidateUserDefinedFields=Y", "", "[SESSION]", "BeginString=FIX.4.4",
