@@ -2,7 +2,8 @@
 # Every throughput target in one run, each program beside the peer validator and the floor:
 #   large    one file of SIZE_MIB (kxvalidate, the peer, the floor, the read limit)
 #   small    2,000 files of 20 messages (kxvalidate in one run, the peer on the same files)
-#   lines    the corpus one message per line, validated message by message
+#   lines    the corpus one message per line, validated message by message, and judged
+#            by the dictionary checks too (--strict)
 #   jobs     two files with -j 2, against one of them alone; the peer two at once, as the
 #            machine's own measure of what two cores give
 #   utf16    a UTF-16 copy of the corpus, per character against the 8-bit file
@@ -53,6 +54,7 @@ for i in $(seq "$runs"); do
   timed kx_small "$kx" -q "$work"/small/*.fix
   [ -n "$peer" ] && timed peer_small "$peer" "$dictionary" "$work"/small/*.fix
   timed kx_lines "$kx" -q --framing messages "$work/lines.fix"
+  timed kx_strict "$kx" -q --strict "$work/lines.fix"
   timed kx_half "$kx" -q "$work/half-a.fix"
   timed kx_jobs "$kx" -q -j 2 "$work/half-a.fix" "$work/half-b.fix"
   # What two cores give a single-threaded program here: the peer on both halves at once.
@@ -73,7 +75,8 @@ reuse_us=$("$build/bin/validate_bench" schemas/FIX44.xml "$one" 20001 | sed -n '
 awk -v b="$bytes" -v m="$messages" -v sm="$small_messages" -v runs="$runs" \
     -v r="$(median read 2)" -v f="$(median floor 2)" -v k="$(median kx 2)" -v p="$(median peer 2)" \
     -v rss="$(median kx 3)" -v ks="$(median kx_small 2)" -v ps="$(median peer_small 2)" \
-    -v kl="$(median kx_lines 2)" -v kh="$(median kx_half 2)" -v kj="$(median kx_jobs 2)" \
+    -v kl="$(median kx_lines 2)" -v kst="$(median kx_strict 2)" -v klr="$(median kx_lines 3)" \
+    -v kstr="$(median kx_strict 3)" -v kh="$(median kx_half 2)" -v kj="$(median kx_jobs 2)" \
     -v ph="$(median peer_half 2)" -v pp="$(median peer_pair 2)" \
     -v ku="$(median kx_utf16 2)" -v k8="$(median kx_8bit 2)" -v sl="$schema_ms" -v ru="$reuse_us" \
     'BEGIN {
@@ -88,6 +91,7 @@ awk -v b="$bytes" -v m="$messages" -v sm="$small_messages" -v runs="$runs" \
   if (ps != "") printf "| 2,000 files of 20 messages | %.3f s | %.3f s | peer / kxvalidate %.1fx |\n", ks, ps, ps / ks
   else printf "| 2,000 files of 20 messages | %.3f s | | |\n", ks
   printf "| one message per line, messages framing | %.3f s | | %.0f messages/s |\n", kl, m / kl
+  printf "| the same with --strict (dictionary checks) | %.3f s | | %.2fx without; peak %d KiB, %d KiB without |\n", kst, kst / kl, kstr, klr
   if (pp != "") printf "| two half files, -j 2, against one alone | %.3f s | %.3f s (two at once) | %.2fx one; peer %.2fx |\n", kj, pp, 2 * kh / kj, 2 * ph / pp
   else printf "| two half files, -j 2, against one alone | %.3f s | | %.2fx one |\n", kj, 2 * kh / kj
   printf "| UTF-16 against 8-bit, per character | %.3f s | | %.2f of the 8-bit speed |\n", ku, k8 / ku
