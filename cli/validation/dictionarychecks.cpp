@@ -104,7 +104,9 @@ bool DictionaryChecks::choose(const MessageHeader& header, Judgement& out, std::
     out.switches = &s->switches;
     if (header.beginString != "FIXT.1.1") {
         std::string path = s->dataDictionary;
-        if (path.empty()) path = bundledSchema(wide(header.beginString), u"", bundledDir_, why);
+        if (path.empty())
+            path = bundledSchema(wide(header.beginString), u"", bundledDir_, why, "dictionary",
+                                 "--dictionary");
         out.application = nullptr;
         out.transport = path.empty() ? nullptr : dictionary(path, why);
         return out.transport != nullptr;
@@ -115,7 +117,8 @@ bool DictionaryChecks::choose(const MessageHeader& header, Judgement& out, std::
     std::string application =
         named != s->appDataDictionaries.end() ? named->second : s->appDataDictionary;
     if (application.empty())
-        application = bundledSchema(u"FIXT.1.1", wide(applVerId), bundledDir_, why);
+        application = bundledSchema(u"FIXT.1.1", wide(applVerId), bundledDir_, why, "dictionary",
+                                    "--dictionary");
     if (application.empty()) return false;
     const std::string& transport = s->transportDataDictionary;
     out.transport = dictionary(transport.empty() ? bundledDir_ + kTransport : transport, why);

@@ -34,22 +34,25 @@ const char* lookUp(const Version* begin, const Version* end, std::u16string_view
 }  // namespace
 
 std::string bundledSchema(std::u16string_view beginString, std::u16string_view applVerId,
-                          const std::string& dir, std::string& why) {
+                          const std::string& dir, std::string& why, const char* what,
+                          const char* option) {
     if (beginString == u"FIXT.1.1") {
         if (applVerId.empty()) return dir + kTransportDefault;
         const char* file = lookUp(std::begin(kApplVerIds), std::end(kApplVerIds), applVerId);
         if (file != nullptr) return dir + file;
-        why = "no bundled schema for FIXT.1.1 with ApplVerID \"" +
+        why = std::string("no bundled ") + what + " for FIXT.1.1 with ApplVerID \"" +
               printable(applVerId.data(), applVerId.size()) +
               "\": the bundled ones over FIXT.1.1 are FIX 5.0 (7), 5.0 SP1 (8) and 5.0 SP2 (9); "
-              "give a schema with -s";
+              "give a " +
+              what + " with " + option;
         return {};
     }
     const char* file = lookUp(std::begin(kBeginStrings), std::end(kBeginStrings), beginString);
     if (file != nullptr) return dir + file;
-    why = "no bundled schema for BeginString \"" +
+    why = std::string("no bundled ") + what + " for BeginString \"" +
           printable(beginString.data(), beginString.size()) +
           "\": the bundled ones are for FIX.4.0 to FIX.4.4 and FIXT.1.1 (FIX 5.0, 5.0 SP1, "
-          "5.0 SP2); give a schema with -s";
+          "5.0 SP2); give a " +
+          what + " with " + option;
     return {};
 }
