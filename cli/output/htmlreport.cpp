@@ -173,6 +173,10 @@ std::string facts(const FileEnd& file) {
                          "</td><td>" + number(file.result) + "</td><td>" + number(file.findings) +
                          "</td>";
     const FileSummary& s = file.summary;
+    if (s.judged) {
+        names += "<th>By the dictionary checks</th>";
+        values += "<td>" + number(file.dictionaryFindings) + "</td>";
+    }
     if (!s.framing.empty()) {
         names +=
             "<th>Messages validated</th><th>With findings</th><th>Lines passed over</th>"
@@ -359,10 +363,11 @@ void HtmlReport::message(const ShownMessage& shown, const std::vector<Finding>& 
 void HtmlReport::finish(const Summary& s) {
     std::ostringstream page;
     page << "<section id=\"run\">\n<h2>Summary</h2>\n<p>" << plural(s.files, "file", "files")
-         << ", " << plural(s.findings, "finding", "findings") << ", " << s.notValidated
-         << " not validated; " << plural(s.messages, "message", "messages") << " validated, "
-         << s.messagesWithFindings << " with findings, "
-         << plural(s.linesPassedOver, "line", "lines")
+         << ", " << plural(s.findings, "finding", "findings")
+         << (s.judged ? " (" + number(s.dictionaryFindings) + " by the dictionary checks)" : "")
+         << ", " << s.notValidated << " not validated; "
+         << plural(s.messages, "message", "messages") << " validated, " << s.messagesWithFindings
+         << " with findings, " << plural(s.linesPassedOver, "line", "lines")
          << " passed over.</p>\n<table class=\"files\"><thead><tr><th>File</th><th>Result</th>"
             "<th>Findings</th><th>Messages</th><th>With findings</th></tr></thead><tbody>\n"
          << rows_ << "</tbody></table>\n</section>\n</main>\n</body>\n</html>\n";

@@ -67,6 +67,12 @@ class StrictTest(ProgramTest):
         self.assertIn(f"orders.fix:2:1: field error: Required tag missing (373=1) (message 2, "
                       f"MsgType D, field 54)\n", done.stdout)
         self.assertIn(f"findings ({len(expected)} by the dictionary checks)", done.stdout)
+        page = self.local("report.html")
+        self.run_cli("--strict", "--report", page, source, schema=False)
+        with open(page, encoding="utf-8") as f:
+            html = f.read()
+        self.assertIn(f"({len(expected)} by the dictionary checks)", html)
+        self.assertIn("Required tag missing (373=1)", html)
 
     def test_switches_and_their_misuse(self):
         source = self.write("o.fix", lines(fix(changed(ORDER, t54=None, t44="abc"))))
