@@ -53,7 +53,8 @@ class StrictTest(ProgramTest):
         status, summaries, findings = self.run_json("--strict", source, schema=False)
         expected = [(n, *f) for n, (_, f) in enumerate(faults, 1) if f]
         self.assertEqual((status, judged(findings)), (1, expected))
-        self.assertEqual(summaries[0]["dictionary_findings"], len(expected))
+        self.assertEqual((summaries[0]["dictionary_findings"], summaries[0]["result"]),
+                         (len(expected), 4))
         # The same faults at the same fields whatever the delimiter or character set.
         text = lines(*(m for m, _ in faults))
         for name, content, args in [("bar.fix", text.replace(SOH, "|"), []),
