@@ -2,9 +2,12 @@
 findings as a SARIF log."""
 
 import json
+import os
 import subprocess
 import unittest
 import urllib.parse
+
+import jsonschema
 
 from test_kxvalidate import KXVALIDATE, ORDER, RUNNER, WINDOWS, ProgramTest, message
 
@@ -72,58 +75,29 @@ class SelectIgnoreTest(ProgramTest):
                 self.assertEqual((done.returncode, done.stdout, done.stderr.splitlines()[0]),
                                  (2, "", "kxvalidate: " + error))
 
-# Of each SARIF 2.1.0 object kxvalidate writes, the members the format defines that it may
-# use: a misspelt member is no member.
-MEMBERS = {
-    "log": {"$schema", "version", "runs"},
-    "run": {"tool", "columnKind", "results", "invocations"},
-    "driver": {"name", "version", "rules"},
-    "rule": {"id", "shortDescription", "defaultConfiguration"},
-    "result": {"ruleId", "ruleIndex", "level", "message", "locations", "properties"},
-    "physicalLocation": {"artifactLocation", "region"},
-    "region": {"startLine", "startColumn", "byteOffset"},
-}
+# The format's own schema, as published with it.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                       "sarif-schema-2.1.0.json"), encoding="utf-8") as f:
+    SARIF = jsonschema.Draft7Validator(json.load(f))
 
 
 def check_sarif(test, log):
-    """What SARIF 2.1.0 requires of the parts kxvalidate writes; the log's driver, results
-    and whether it says the run was carried out."""
-    def members(kind, value, required=()):
-        test.assertLessEqual(set(value), MEMBERS[kind], kind)
-        test.assertLessEqual(set(required), set(value), kind)
-
-    members("log", log, ["version", "runs"])
-    test.assertEqual((log["version"], len(log["runs"])), ("2.1.0", 1))
+    """A valid SARIF 2.1.0 log of one run, each result naming its rule by id and index with
+    the rule's level; its driver, results and whether it says the run was carried out."""
+    errors = [f"{list(e.absolute_path)}: {e.message}" for e in SARIF.iter_errors(log)]
+    test.assertEqual(errors, [])
+    test.assertEqual(len(log["runs"]), 1)
     run = log["runs"][0]
-    members("run", run, ["tool", "results", "invocations"])
-    test.assertEqual((list(run["tool"]), run["columnKind"]), (["driver"], "unicodeCodePoints"))
     driver = run["tool"]["driver"]
-    members("driver", driver, ["name"])
     rules = driver["rules"]
     test.assertEqual(len({r["id"] for r in rules}), len(rules))
     for rule in rules:
-        members("rule", rule, ["id"])
         test.assertRegex(rule["id"], r"^KX\d{3}$")
-        test.assertEqual(list(rule["shortDescription"]), ["text"])
         test.assertTrue(rule["shortDescription"]["text"])
-        test.assertIn(rule["defaultConfiguration"]["level"], ("error", "warning"))
     for result in run["results"]:
-        members("result", result, ["message"])
-        test.assertEqual(rules[result["ruleIndex"]]["id"], result["ruleId"])
-        test.assertEqual(result["level"],
-                         rules[result["ruleIndex"]]["defaultConfiguration"]["level"])
-        test.assertEqual(list(result["message"]), ["text"])
-        for location in result.get("locations", []):
-            test.assertEqual(list(location), ["physicalLocation"])
-            physical = location["physicalLocation"]
-            members("physicalLocation", physical, ["artifactLocation"])
-            test.assertEqual(list(physical["artifactLocation"]), ["uri"])
-            region = physical.get("region", {})
-            members("region", region)
-            test.assertGreaterEqual(region.get("startLine", 1), 1)
-            test.assertGreaterEqual(region.get("startColumn", 1), 1)
-            test.assertGreaterEqual(region.get("byteOffset", 0), 0)
-    test.assertEqual([list(i) for i in run["invocations"]], [["executionSuccessful"]])
+        rule = rules[result["ruleIndex"]]
+        test.assertEqual((rule["id"], rule["defaultConfiguration"]["level"]),
+                         (result["ruleId"], result["level"]))
     return driver, run["results"], run["invocations"][0]["executionSuccessful"]
 
 
