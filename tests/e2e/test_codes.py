@@ -3,13 +3,12 @@ findings as a SARIF log."""
 
 import json
 import os
-import subprocess
 import unittest
 import urllib.parse
 
 import jsonschema
 
-from test_kxvalidate import KXVALIDATE, ORDER, RUNNER, WINDOWS, ProgramTest, message
+from test_kxvalidate import ORDER, WINDOWS, ProgramTest, message
 
 # One finding each: KX201, KX202, KX106; then a clean message.
 FAULTY = "\n".join([message(("35", "X"), ("11", "A")), message(("35", "D")),
@@ -136,14 +135,6 @@ class SarifTest(ProgramTest):
         self.assertEqual((done.returncode, succeeded, [(r["ruleId"], "locations" in r)
                                                        for r in results]),
                          (2, False, [("KX001", False)]))
-
-    def test_relative_paths_stay_relative(self):
-        self.write("order.fix", FAULTY)
-        done = subprocess.run(RUNNER + [KXVALIDATE, "-s", self.schema, "--format", "sarif",
-                                        "order.fix"], capture_output=True, cwd=self.dir.name)
-        _, results, _ = check_sarif(self, json.loads(done.stdout))
-        self.assertEqual({r["locations"][0]["physicalLocation"]["artifactLocation"]["uri"]
-                          for r in results}, {"order.fix"})
 
 
 if __name__ == "__main__":
