@@ -17,6 +17,9 @@ enum LongOnly {
     kDictionary,
     kTransport,
     kSettings,
+    kSelect,
+    kIgnore,
+    kColor,
 };
 
 const option kOptions[] = {
@@ -36,6 +39,9 @@ const option kOptions[] = {
     {"dictionary", required_argument, nullptr, kDictionary},
     {"transport", required_argument, nullptr, kTransport},
     {"settings", required_argument, nullptr, kSettings},
+    {"select", required_argument, nullptr, kSelect},
+    {"ignore", required_argument, nullptr, kIgnore},
+    {"color", required_argument, nullptr, kColor},
     {nullptr, 0, nullptr, 0},
 };
 // The leading ":" tells a missing value from an unknown option.
@@ -66,9 +72,36 @@ std::string take(int code, const std::string& value, CommandLine& out) {
             out.plugin = value;
             break;
         case kFormat:
-            if (value != "text" && value != "json")
-                return "--format takes text or json, not " + value;
-            out.format = value == "json" ? OutputFormat::Json : OutputFormat::Text;
+            if (value == "text") {
+                out.format = OutputFormat::Text;
+            } else if (value == "json") {
+                out.format = OutputFormat::Json;
+            } else if (value == "sarif") {
+                out.format = OutputFormat::Sarif;
+            } else {
+                return "--format takes text, json or sarif, not " + value;
+            }
+            break;
+        case kSelect:
+        case kIgnore: {
+            const std::optional<std::string> unknown =
+                code == kSelect ? out.codes.select(value) : out.codes.ignore(value);
+            if (unknown)
+                return std::string(code == kSelect ? "--select" : "--ignore") +
+                       " takes finding codes such as KX201 or families such as KX4, not '" +
+                       *unknown + "'";
+            break;
+        }
+        case kColor:
+            if (value == "auto") {
+                out.colour = ColourMode::Auto;
+            } else if (value == "always") {
+                out.colour = ColourMode::Always;
+            } else if (value == "never") {
+                out.colour = ColourMode::Never;
+            } else {
+                return "--color takes auto, always or never, not " + value;
+            }
             break;
         case kFraming:
             if (value == "auto") {
@@ -127,7 +160,15 @@ const char* usageText() {
            "                           or SOH as text: ^A, \\x01, \\001, <SOH>, [SOH]\n"
            "                           (default: found in each message)\n"
            "      --plugin PATH        validator plug-in library to load\n"
-           "      --format text|json   output format (default text)\n"
+           "      --format FORMAT      text (default), json (one object per line) or sarif\n"
+           "                           (one SARIF 2.1.0 log)\n"
+           "      --select CODE,...    report only findings with these codes or families\n"
+           "                           (KX201, KX4); repeatable\n"
+           "      --ignore CODE,...    leave out findings with these codes or families;\n"
+           "                           repeatable, and stronger than --select\n"
+           "      --color WHEN         colour the text output: auto (default: on a terminal,\n"
+           "                           unless NO_COLOR is set or TERM is dumb), always or\n"
+           "                           never\n"
            "      --report FILE        also write the findings to FILE as an HTML page\n"
            "      --strict             also judge each message as a FIX engine would, against\n"
            "                           the data dictionary of its version\n"

@@ -6,10 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "codefilter.h"
+#include "colour.h"
 #include "finder.h"
 #include "framing.h"
 
-enum class OutputFormat { Text, Json };
+enum class OutputFormat { Text, Json, Sarif };
 
 struct CommandLine {
     std::optional<std::string> schema;  // unset: chosen from the data; "" reaches the validator
@@ -17,6 +19,8 @@ struct CommandLine {
     std::vector<std::pair<std::string, std::string>> options;  // -o NAME=VALUE, in order
     std::string plugin;                                        // empty: the installed plug-in
     OutputFormat format = OutputFormat::Text;
+    CodeFilter codes;  // the findings reported
+    ColourMode colour = ColourMode::Auto;
     std::string report;  // the HTML report to write; empty: none
     bool quiet = false;
     int jobs = 1;

@@ -23,6 +23,8 @@
 #include "progress.h"
 #include "reportfile.h"
 #include "runner.h"
+#include "sarif.h"
+#include "selectedfindings.h"
 #include "terminal.h"
 
 namespace {
@@ -63,7 +65,7 @@ int64_t runSize(const std::vector<std::string>& files) {
 // has failed.
 class RunOutputs : public Sink {
   public:
-    RunOutputs(LineSink& lines, HtmlReport* report, Progress* progress, std::atomic<bool>& stop,
+    RunOutputs(Sink& lines, HtmlReport* report, Progress* progress, std::atomic<bool>& stop,
                std::initializer_list<const Output*> outputs)
         : lines_(lines), report_(report), progress_(progress), stop_(stop), outputs_(outputs) {}
 
@@ -92,7 +94,7 @@ class RunOutputs : public Sink {
             if (out->failed()) stop_ = true;
     }
 
-    LineSink& lines_;
+    Sink& lines_;  // standard output's
     HtmlReport* report_;
     Progress* progress_;
     std::atomic<bool>& stop_;
@@ -187,21 +189,30 @@ int run(int argc, char** argv) {
         settings.messagesShown = kMessagesShown;
     }
     Output out(closed.output ? -1 : 1, "standard output");
-    const bool colour = colourWanted(isTerminal(stdout), std::getenv("NO_COLOR"));
+    const bool colour =
+        colourWanted(cmd.colour, isTerminal(stdout), std::getenv("NO_COLOR"), std::getenv("TERM"));
     std::optional<Progress> progress;
     if (!cmd.quiet && isTerminal(stderr)) progress.emplace(stderr, runSize(cmd.files));
     settings.progress = progress ? &*progress : nullptr;
 
-    LineSink lines(out, cmd.format, cmd.quiet, colour);
+    std::optional<LineSink> lines;
+    std::optional<SarifSink> sarif;
+    if (cmd.format == OutputFormat::Sarif) {
+        sarif.emplace(out, KXVFIX_VERSION);
+    } else {
+        lines.emplace(out, cmd.format, cmd.quiet, colour);
+    }
     std::atomic<bool> stop{false};
     const Output* reportOutput = reportFile ? &reportFile->output() : nullptr;
-    RunOutputs outputs(lines, report ? &*report : nullptr, settings.progress, stop,
-                       {&out, reportOutput ? reportOutput : &out});
+    RunOutputs outputs(lines ? static_cast<Sink&>(*lines) : *sarif, report ? &*report : nullptr,
+                       settings.progress, stop, {&out, reportOutput ? reportOutput : &out});
+    SelectedFindings selected(cmd.codes, outputs);
     std::string why;
     const bool held =
-        validateFiles(plugin, options, settings, cmd.files, cmd.jobs, outputs, stop, why);
+        validateFiles(plugin, options, settings, cmd.files, cmd.jobs, selected, stop, why);
     if (progress) progress->pause();  // the line cleared for good
-    lines.runDone(outputs.summary);
+    if (lines) lines->runDone(outputs.summary);
+    if (sarif) sarif->finish(outputs.summary);
     if (report) report->finish(outputs.summary);
     std::string failure = !held ? why : !out.flush() ? out.error() : "";
     if (reportFile && failure.empty()) failure = reportFile->finish();

@@ -1,12 +1,16 @@
 #include "colour.h"
 
-bool colourWanted(bool terminal, const char* noColor) {
+#include <cstring>
+
+bool colourWanted(ColourMode mode, bool terminal, const char* noColor, const char* term) {
+    if (mode != ColourMode::Auto) return mode == ColourMode::Always;
 #if defined(_WIN32)
     // Older consoles print escape sequences as they are.
-    (void)terminal, (void)noColor;
+    (void)terminal, (void)noColor, (void)term;
     return false;
 #else
-    return terminal && (noColor == nullptr || *noColor == 0);
+    const bool dumb = term != nullptr && std::strcmp(term, "dumb") == 0;
+    return terminal && !dumb && (noColor == nullptr || *noColor == 0);
 #endif
 }
 

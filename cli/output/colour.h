@@ -3,9 +3,12 @@
 
 #include <string>
 
-// On a terminal, unless NO_COLOR is set to anything but the empty string. Only text lines
-// are coloured: JSON has no colour to give.
-bool colourWanted(bool terminal, const char* noColor);
+enum class ColourMode { Auto, Always, Never };
+
+// Always, never, or in auto on a terminal unless NO_COLOR is set to anything but the empty
+// string or TERM is dumb (noColor, term: the variables, null when unset). Only text lines
+// are coloured: JSON and SARIF have no colour to give.
+bool colourWanted(ColourMode mode, bool terminal, const char* noColor, const char* term);
 
 enum class Ink { Place, Error, FieldError, Note };
 

@@ -36,6 +36,12 @@ TEST(CommandLine, ReadsEveryOptionAsGetoptLongDoes) {
               ParseResult::Run);
     EXPECT_EQ(std::tie(c.quiet, c.unicode, c.jobs, c.schema, c.delimiter.unit),
               std::make_tuple(true, true, 3, std::optional<std::string>(""), u'|'));
+    CommandLine o;
+    ASSERT_EQ(parse({"--color=never", "--select", "KX2", "--ignore=KX202", "f"}, o).action,
+              ParseResult::Run);
+    EXPECT_EQ(std::make_tuple(o.colour, o.codes.reports("KX201"), o.codes.reports("KX202"),
+                              o.codes.reports("KX101")),
+              std::make_tuple(ColourMode::Never, true, false, false));
 }
 
 TEST(CommandLine, RefusesWhatItCannotUse) {
@@ -43,7 +49,8 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
     for (const std::string line :
          {"", "--bogus f", "-x f", "-o novalue f", "-o =1 f", "--format xml f", "-j 0 f", "-j 2x f",
           "f -s", "--framing lines f", "--delimiter = f", "--delimiter ab f",
-          "--framing stream --delimiter | f"}) {
+          "--framing stream --delimiter | f", "--select KX7 f", "--ignore KX2,,KX4 f",
+          "--color yes f"}) {
         std::istringstream in(line);
         std::vector<std::string> words{std::istream_iterator<std::string>(in), {}};
         std::vector<const char*> args;

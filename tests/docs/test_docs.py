@@ -71,7 +71,9 @@ class CompletionTest(unittest.TestCase):
             for words, expected in [
                 (["--"], long_options),
                 (["--fo"], {"--format"}),
-                (["--format", ""], {"text", "json"}),
+                (["--format", ""], {"text", "json", "sarif"}),
+                (["--color="], {"auto", "always", "never"}),
+                (["--ignore", "KX4"], {"KX4"}),
                 (["--format=j"], {"json"}),
                 (["-s", ""], {"a.xml"}),
                 (["-q", ""], {"a.xml", "b.fix"}),

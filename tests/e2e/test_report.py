@@ -147,10 +147,15 @@ class TerminalTest(base.ProgramTest):
         for name, args, terminal, env, coloured in [
                 ("terminal", [], True, {}, True), ("NO_COLOR", [], True, {"NO_COLOR": "1"}, False),
                 ("empty NO_COLOR", [], True, {"NO_COLOR": ""}, True),
-                ("json", ["--format", "json"], True, {}, False), ("pipe", [], False, {}, False)]:
+                ("json", ["--format", "json"], True, {}, False), ("pipe", [], False, {}, False),
+                ("TERM=dumb", [], True, {"TERM": "dumb"}, False),
+                ("never", ["--color=never"], True, {}, False),
+                ("always to a pipe", ["--color", "always"], False, {"NO_COLOR": "1"}, True),
+                ("always but json", ["--color=always", "--format=json"], False, {}, False)]:
             with self.subTest(name):
                 screen, piped = self.run_on_terminal(
-                    ["-s", self.schema, "--framing", "stream", *args, faulty], terminal, env)
+                    ["-s", self.schema, "--framing", "stream", *args, faulty], terminal,
+                    {"TERM": "xterm", **env})
                 self.assertEqual(re.findall(r"\x1b\[([\d;]*m)", screen + piped),
                                  inks if coloured else [], screen + piped)
 
