@@ -11,6 +11,7 @@
 #include "colour.h"
 #include "commandline.h"
 #include "diagnostics.h"
+#include "findingnames.h"
 #include "groupmembers.h"
 #include "htmlreport.h"
 #include "input.h"
@@ -122,7 +123,8 @@ int run(int argc, char** argv) {
         std::cerr << "kxvalidate: " << plugin.error() << "\n";
         return kNotValidated;
     }
-    ChecksRequest judging = checksFor(cmd, bundledDictionaryDir());
+    Dictionaries dictionaries(bundledDictionaryDir());
+    ChecksRequest judging = checksFor(cmd, dictionaries);
     for (const std::string& warning : judging.warnings)
         std::cerr << "kxvalidate: warning: " << warning << "\n";
     if (!judging.error.empty()) {
@@ -136,6 +138,8 @@ int run(int argc, char** argv) {
         settings.checks = judging.checks.get();
         settings.framing = Framing::Messages;
     }
+    FindingNames names(dictionaries, cmd.dictionary, cmd.transport);
+    settings.names = &names;
     settings.delimiter = cmd.delimiter;
     settings.schemaDir = bundledSchemaDir();
     GroupMembersBySchema groups;

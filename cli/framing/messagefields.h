@@ -22,6 +22,12 @@ struct ShownMessage {
     bool cut = false;  // longer than what is kept of a message
 };
 
+// What a message's fields say of which message it is: the first MsgSeqNum, SendingTime,
+// ClOrdID, SenderCompID and TargetCompID; empty when it has none.
+struct MessageIds {
+    std::string msgSeqNum, sendingTime, clOrdId, senderCompId, targetCompId;
+};
+
 // Units of a message kept to show it.
 constexpr int64_t kShownUnits = int64_t{1} << 16;
 
@@ -31,3 +37,5 @@ constexpr int64_t kShownUnits = int64_t{1} << 16;
 template <typename Unit>
 bool splitFields(const std::basic_string<Unit>& units, int64_t first, const Delimiter& delimiter,
                  std::vector<ShownField>& fields);
+// The ids of the fields split from a message.
+MessageIds idsOf(const std::vector<ShownField>& fields);

@@ -7,6 +7,7 @@
 
 #include "dictionarychecks.h"
 #include "finder.h"
+#include "findingnames.h"
 #include "framing.h"
 #include "groupmembers.h"
 #include "input.h"
@@ -27,6 +28,7 @@ struct Settings {
     Progress* progress = nullptr;            // the run's progress line, when one is shown
     GroupMembersBySchema* groups = nullptr;  // for notes on findings; none without
     DictionaryChecks* checks = nullptr;      // each message judged too; messages framing only
+    FindingNames* names = nullptr;           // findings named; none without
 };
 
 class FileContext {
@@ -41,11 +43,14 @@ class FileContext {
     Meter& meter;
     UnitCheck unit;
     FileEnd end;
+    bool stream = false;  // read as one stream: findings placed by offset too
 
     // schema: the one the finding was made with, for its note.
     void emit(Finding&& f, const std::string* schema = nullptr) {
         ++end.findings;
         if (!f.check.empty()) ++end.dictionaryFindings;
+        if (settings.names != nullptr) settings.names->name(f);
+        f.inStream = stream;
         if (f.code == KXFinding::UnknownTag) {
             const bool known = schema != nullptr && settings.groups != nullptr;
             f.note = noteFor(f, known ? &settings.groups->of(*schema) : nullptr);
@@ -88,6 +93,8 @@ Location messageStart(const MessageInfo& m) {
     where.column = m.column;
     where.message = m.number;
     where.msgType = printable(m.msgType.units, static_cast<size_t>(m.msgType.length));
+    where.beginString = printable(m.beginString.units, static_cast<size_t>(m.beginString.length));
+    where.applVerId = printable(m.applVerId.units, static_cast<size_t>(m.applVerId.length));
     where.field = "8=" + printable(m.beginString.units, static_cast<size_t>(m.beginString.length));
     return where;
 }

@@ -44,6 +44,7 @@ int64_t fieldStart(KXByteSource& bytes, int64_t at, int64_t unit) {
 template <typename Unit>
 void checkStream(Input& input, const Sample& sample, const Decision& d, FileContext& ctx) {
     FileEnd& out = ctx.end;
+    ctx.stream = true;
     out.summary.framing = framingName(Framing::Stream);
     out.summary.delimiter = Delimiter{Delimiter::kSoh}.name();
     out.summary.linesPassedOver = d.linesBefore;

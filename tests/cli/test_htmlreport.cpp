@@ -77,9 +77,9 @@ TEST(HtmlReport, MarksEachFaultyFieldAndHoldsNoMarkupFromTheData) {
         "<Field><Tag>55</Tag><Name>Symbol</Name></Field></S>",
         ".xml");
     // Message 2 shown, its Side (54) faulty, and its end; message 3 not shown.
-    Location side{120, 3, 26, 2, "D", "54=<b>", false};
-    Location end{100, 3, 6, 2, "D", "", true};
-    Location third{300, 4, 6, 3, "D", "54=Z", false};
+    Location side{120, 3, 26, 2, "D", "54=<b>", false, "FIX.4.4", ""};
+    Location end{100, 3, 6, 2, "D", "", true, "FIX.4.4", ""};
+    Location third{300, 4, 6, 3, "D", "54=Z", false, "FIX.4.4", ""};
     const std::string source = "<i>s.log";
     const std::vector<Finding> findings = {
         Finding::fromValidator(2, source, "Field 54 failed to match specified value", 0),
@@ -89,7 +89,7 @@ TEST(HtmlReport, MarksEachFaultyFieldAndHoldsNoMarkupFromTheData) {
         Finding::fromValidator(3, "?", "No schema specs file is found!", 19)};
     const std::optional<Location> places[] = {side, end, third, third, std::nullopt};
     ShownMessage m;
-    m.start = {100, 3, 6, 2, "D", "8=FIX.4.4", false};
+    m.start = {100, 3, 6, 2, "D", "8=FIX.4.4", false, "FIX.4.4", ""};
     m.schema = schema.path();
     m.fields = {{100, "8", "FIX.4.4"},
                 {110, "55", "<script>x</script>"},
