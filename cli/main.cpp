@@ -187,7 +187,7 @@ int run(int argc, char** argv) {
             std::cerr << "kxvalidate: " << reportFile->error() << "\n";
             return kNotValidated;
         }
-        report.emplace(reportFile->output());
+        report.emplace(reportFile->output(), &names);
         settings.messagesShown = kMessagesShown;
     }
     Output out(closed.output ? -1 : 1, "standard output");

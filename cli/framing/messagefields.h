@@ -16,8 +16,7 @@ struct ShownField {
 };
 
 struct ShownMessage {
-    Location start;      // its BeginString field; message number and MsgType
-    std::string schema;  // whose names its fields have
+    Location start;  // its BeginString field; message number and MsgType
     std::vector<ShownField> fields;
     bool cut = false;  // longer than what is kept of a message
 };

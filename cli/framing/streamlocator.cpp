@@ -84,11 +84,8 @@ Location StreamLocator<Unit>::locate(int64_t position, int64_t endOfData) {
            feed(ahead, ahead.offset() + 64, true)) {
     }
     const MessageInfo& m = ahead.ended() ? ahead.endedMessage() : ahead.message();
-    const MessageInfo& own = m.number == where.message ? m : located_;
-    where.msgType = printable(own.msgType.units, static_cast<size_t>(own.msgType.length));
-    where.beginString =
-        printable(own.beginString.units, static_cast<size_t>(own.beginString.length));
-    where.applVerId = printable(own.applVerId.units, static_cast<size_t>(own.applVerId.length));
+    const Captured& type = m.number == where.message ? m.msgType : located_.msgType;
+    where.msgType = printable(type.units, static_cast<size_t>(type.length));
     return where;
 }
 

@@ -100,7 +100,6 @@ void play(const char* record, Sink& to) {
             const std::string source = r.text();
             ShownMessage m;
             m.start = *r.location();
-            m.schema = r.text();
             for (int64_t n = r.number(); n > 0; --n) {
                 ShownField field;
                 field.offset = r.number();
@@ -154,7 +153,6 @@ void FileBuffer::shown(const std::string& source, const ShownMessage& m) {
     Writer w(Event::Shown);
     w.text(source);
     w.location(m.start);
-    w.text(m.schema);
     w.number(static_cast<int64_t>(m.fields.size()));
     for (const ShownField& field : m.fields)
         w.number(field.offset), w.text(field.tag), w.text(field.value);

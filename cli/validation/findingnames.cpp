@@ -13,37 +13,45 @@ kxdict::SessionSettings everyVersion(const std::string& dictionary, const std::s
     return s;
 }
 
-// The application dictionary first: it redefines what the transport's has too.
-template <typename Def, typename Find>
-const Def* lookUp(const DictionaryChecks::Judgement& chosen, Find find) {
-    for (const kxdict::Dictionary* d : {chosen.application, chosen.transport})
-        if (const Def* found = d ? find(*d) : nullptr) return found;
-    return nullptr;
-}
-
 }  // namespace
 
 FindingNames::FindingNames(Dictionaries& read, const std::string& dictionary,
                            const std::string& transport)
     : choice_(read, everyVersion(dictionary, transport)) {}
 
+// The application dictionary first: it redefines what the transport's has too.
+const kxdict::FieldDef* FindingNames::Message::field(int32_t tag) const {
+    for (const kxdict::Dictionary* d : {chosen_.application, chosen_.transport})
+        if (const kxdict::FieldDef* found = d ? d->field(tag) : nullptr) return found;
+    return nullptr;
+}
+
+const kxdict::MessageDef* FindingNames::Message::type(const std::string& msgType) const {
+    for (const kxdict::Dictionary* d : {chosen_.application, chosen_.transport})
+        if (const kxdict::MessageDef* found = d ? d->message(msgType) : nullptr) return found;
+    return nullptr;
+}
+
+FindingNames::Message FindingNames::of(const Location& place) {
+    MessageHeader header;
+    header.beginString = place.beginString;
+    header.applVerId = place.applVerId;
+    Message names;
+    std::string why;
+    if (!choice_.choose(header, names.chosen_, why))
+        names.chosen_ = DictionaryChecks::Judgement();  // no names is no finding
+    return names;
+}
+
 void FindingNames::name(Finding& f) {
     if (!f.where || f.where->message == 0) return;
     const Location& at = *f.where;
-    MessageHeader header;
-    header.beginString = at.beginString;
-    header.applVerId = at.applVerId;
-    DictionaryChecks::Judgement chosen;
-    std::string why;
-    if (!choice_.choose(header, chosen, why)) return;  // no names is no finding
-    const auto* type = lookUp<kxdict::MessageDef>(
-        chosen, [&](const kxdict::Dictionary& d) { return d.message(at.msgType); });
-    if (type) f.msgTypeName = type->name;
+    const Message names = of(at);
+    if (const kxdict::MessageDef* type = names.type(at.msgType)) f.msgTypeName = type->name;
     int32_t tag = 0;
     std::optional<std::string> value;
     if (!splitField(at.field, tag, value)) return;
-    const auto* field = lookUp<kxdict::FieldDef>(
-        chosen, [tag](const kxdict::Dictionary& d) { return d.field(tag); });
+    const kxdict::FieldDef* field = names.field(tag);
     if (!field) return;
     f.fieldName = field->name;
     if (!value) return;
