@@ -18,7 +18,7 @@ bool namesSchema(const std::string& option) {
 
 }  // namespace
 
-ChecksRequest checksFor(CommandLine& cmd, const std::string& bundledDir) {
+ChecksRequest checksFor(CommandLine& cmd, Dictionaries& read) {
     ChecksRequest r;
     const auto fail = [&r](std::string error, bool usage) {
         r.error = std::move(error);
@@ -62,13 +62,13 @@ ChecksRequest checksFor(CommandLine& cmd, const std::string& bundledDir) {
             return fail(errors, false);
         }
         for (kxdict::SessionSettings& s : sessions) apply(s);
-        r.checks = std::make_unique<DictionaryChecks>(bundledDir, std::move(sessions));
+        r.checks = std::make_unique<DictionaryChecks>(read, std::move(sessions));
     } else {
         kxdict::SessionSettings every;
         every.dataDictionary = every.appDataDictionary = cmd.dictionary;
         every.transportDataDictionary = cmd.transport;
         apply(every);
-        r.checks = std::make_unique<DictionaryChecks>(bundledDir, std::move(every));
+        r.checks = std::make_unique<DictionaryChecks>(read, std::move(every));
     }
     std::string error;
     if (!r.checks->readNamed(error)) {

@@ -22,5 +22,6 @@ struct ChecksRequest {
 // Takes the check switches (-o ValidateRequiredFields=N ...) out of cmd.options, leaving the
 // validator's, and makes the checks that --strict, --dictionary, --transport and --settings
 // ask for, every dictionary named read; with --dictionary and no schema given, the plug-in
-// validates with the schema converted from it. bundledDir: the bundled dictionaries.
-ChecksRequest checksFor(CommandLine& cmd, const std::string& bundledDir);
+// validates with the schema converted from it. read: where the dictionaries come from;
+// outlives the checks.
+ChecksRequest checksFor(CommandLine& cmd, Dictionaries& read);

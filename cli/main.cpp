@@ -11,6 +11,7 @@
 #include "colour.h"
 #include "commandline.h"
 #include "diagnostics.h"
+#include "findingnames.h"
 #include "groupmembers.h"
 #include "htmlreport.h"
 #include "input.h"
@@ -124,7 +125,8 @@ int run(int argc, char** argv) {
         std::cerr << "kxvalidate: " << plugin.error() << "\n";
         return kNotValidated;
     }
-    ChecksRequest judging = checksFor(cmd, bundledDictionaryDir());
+    Dictionaries dictionaries(bundledDictionaryDir());
+    ChecksRequest judging = checksFor(cmd, dictionaries);
     for (const std::string& warning : judging.warnings)
         std::cerr << "kxvalidate: warning: " << warning << "\n";
     if (!judging.error.empty()) {
@@ -138,6 +140,8 @@ int run(int argc, char** argv) {
         settings.checks = judging.checks.get();
         settings.framing = Framing::Messages;
     }
+    FindingNames names(dictionaries, cmd.dictionary, cmd.transport);
+    settings.names = &names;
     settings.delimiter = cmd.delimiter;
     settings.schemaDir = bundledSchemaDir();
     GroupMembersBySchema groups;
@@ -185,7 +189,7 @@ int run(int argc, char** argv) {
             std::cerr << "kxvalidate: " << reportFile->error() << "\n";
             return kNotValidated;
         }
-        report.emplace(reportFile->output());
+        report.emplace(reportFile->output(), &names);
         settings.messagesShown = kMessagesShown;
     }
     Output out(closed.output ? -1 : 1, "standard output");

@@ -15,6 +15,8 @@ struct Location {
     // The finding concerns the end of the data: of the message, or of the file when
     // message is 0.
     bool atEnd = false;
+    // The message's version: BeginString, and ApplVerID when its header gives one.
+    std::string beginString, applVerId;
 };
 
 // Units of a file as the program prints them: each byte of an 8-bit file is one

@@ -50,3 +50,15 @@ template bool splitFields(const std::basic_string<unsigned char>&, int64_t, cons
                           std::vector<ShownField>&);
 template bool splitFields(const std::basic_string<char16_t>&, int64_t, const Delimiter&,
                           std::vector<ShownField>&);
+
+MessageIds idsOf(const std::vector<ShownField>& fields) {
+    MessageIds ids;
+    const std::pair<const char*, std::string*> wanted[] = {
+        {"34", &ids.msgSeqNum},    {"52", &ids.sendingTime},  {"11", &ids.clOrdId},
+        {"49", &ids.senderCompId}, {"56", &ids.targetCompId},
+    };
+    for (const ShownField& field : fields)
+        for (const auto& [tag, into] : wanted)
+            if (into->empty() && field.tag == tag) *into = field.value;
+    return ids;
+}

@@ -16,10 +16,15 @@ struct ShownField {
 };
 
 struct ShownMessage {
-    Location start;      // its BeginString field; message number and MsgType
-    std::string schema;  // whose names its fields have
+    Location start;  // its BeginString field; message number and MsgType
     std::vector<ShownField> fields;
     bool cut = false;  // longer than what is kept of a message
+};
+
+// What a message's fields say of which message it is: the first MsgSeqNum, SendingTime,
+// ClOrdID, SenderCompID and TargetCompID; empty when it has none.
+struct MessageIds {
+    std::string msgSeqNum, sendingTime, clOrdId, senderCompId, targetCompId;
 };
 
 // Units of a message kept to show it.
@@ -31,3 +36,5 @@ constexpr int64_t kShownUnits = int64_t{1} << 16;
 template <typename Unit>
 bool splitFields(const std::basic_string<Unit>& units, int64_t first, const Delimiter& delimiter,
                  std::vector<ShownField>& fields);
+// The ids of the fields split from a message.
+MessageIds idsOf(const std::vector<ShownField>& fields);

@@ -24,7 +24,8 @@ class Writer {
         number(at ? 1 : 0);
         if (!at) return;
         number(at->offset), number(at->line), number(at->column), number(at->message);
-        text(at->msgType), text(at->field), number(at->atEnd ? 1 : 0);
+        text(at->msgType), text(at->beginString), text(at->applVerId), text(at->field);
+        number(at->atEnd ? 1 : 0);
     }
     std::string done() {
         const auto length = static_cast<uint32_t>(bytes_.size() - 4);
@@ -55,7 +56,8 @@ class Reader {
         if (number() == 0) return std::nullopt;
         Location at;
         at.offset = number(), at.line = number(), at.column = number(), at.message = number();
-        at.msgType = text(), at.field = text(), at.atEnd = number() != 0;
+        at.msgType = text(), at.beginString = text(), at.applVerId = text();
+        at.field = text(), at.atEnd = number() != 0;
         return at;
     }
     Event event() { return static_cast<Event>(*at_++); }
@@ -84,6 +86,13 @@ void play(const char* record, Sink& to) {
             f.message = r.text();
             f.result = static_cast<int32_t>(r.number());
             f.where = r.location();
+            f.note = r.text(), f.check = r.text();
+            f.rejectReason = static_cast<int32_t>(r.number());
+            f.msgTypeName = r.text(), f.fieldName = r.text(), f.valueMeaning = r.text();
+            f.inStream = r.number() != 0;
+            MessageIds& ids = f.ids;
+            ids.msgSeqNum = r.text(), ids.sendingTime = r.text(), ids.clOrdId = r.text();
+            ids.senderCompId = r.text(), ids.targetCompId = r.text();
             to.finding(source, f);
             break;
         }
@@ -91,7 +100,6 @@ void play(const char* record, Sink& to) {
             const std::string source = r.text();
             ShownMessage m;
             m.start = *r.location();
-            m.schema = r.text();
             for (int64_t n = r.number(); n > 0; --n) {
                 ShownField field;
                 field.offset = r.number();
@@ -108,10 +116,12 @@ void play(const char* record, Sink& to) {
             end.source = r.text();
             end.result = static_cast<int32_t>(r.number());
             end.findings = r.number();
+            end.dictionaryFindings = r.number();
             FileSummary& s = end.summary;
             s.framing = r.text(), s.delimiter = r.text();
             s.messages = r.number(), s.messagesWithFindings = r.number();
             s.linesPassedOver = r.number();
+            s.judged = r.number() != 0;
             to.fileDone(end);
             break;
         }
@@ -130,6 +140,12 @@ void FileBuffer::finding(const std::string& source, const Finding& f) {
     w.number(static_cast<int64_t>(f.code)), w.number(f.kind);
     w.text(f.file), w.text(f.message), w.number(f.result);
     w.location(f.where);
+    w.text(f.note), w.text(f.check), w.number(f.rejectReason);
+    w.text(f.msgTypeName), w.text(f.fieldName), w.text(f.valueMeaning);
+    w.number(f.inStream ? 1 : 0);
+    const MessageIds& ids = f.ids;
+    w.text(ids.msgSeqNum), w.text(ids.sendingTime), w.text(ids.clOrdId);
+    w.text(ids.senderCompId), w.text(ids.targetCompId);
     record(w.done());
 }
 
@@ -137,7 +153,6 @@ void FileBuffer::shown(const std::string& source, const ShownMessage& m) {
     Writer w(Event::Shown);
     w.text(source);
     w.location(m.start);
-    w.text(m.schema);
     w.number(static_cast<int64_t>(m.fields.size()));
     for (const ShownField& field : m.fields)
         w.number(field.offset), w.text(field.tag), w.text(field.value);
@@ -148,9 +163,11 @@ void FileBuffer::shown(const std::string& source, const ShownMessage& m) {
 void FileBuffer::fileDone(const FileEnd& end) {
     Writer w(Event::FileDone);
     w.text(end.source), w.number(end.result), w.number(end.findings);
+    w.number(end.dictionaryFindings);
     const FileSummary& s = end.summary;
     w.text(s.framing), w.text(s.delimiter);
     w.number(s.messages), w.number(s.messagesWithFindings), w.number(s.linesPassedOver);
+    w.number(s.judged ? 1 : 0);
     const std::string bytes = w.done();
     const std::lock_guard<std::mutex> lock(mutex_);
     memory_ += bytes;

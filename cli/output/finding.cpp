@@ -1,5 +1,6 @@
 #include "finding.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "kxapi/batcherr.h"
@@ -34,6 +35,19 @@ std::string Finding::tag() const {
     if (!named.empty()) return std::string(named);
     if (where && !where->field.empty()) return where->field.substr(0, where->field.find('='));
     return {};
+}
+
+bool splitField(const std::string& field, int32_t& tag, std::optional<std::string>& value) {
+    const size_t eq = std::min(field.find('='), field.size());
+    if (eq == 0 || eq > 9 || field[0] == '0') return false;
+    tag = 0;
+    for (size_t i = 0; i < eq; ++i) {
+        if (field[i] < '0' || field[i] > '9') return false;
+        tag = tag * 10 + (field[i] - '0');
+    }
+    value.reset();
+    if (eq < field.size()) value = field.substr(eq + 1);
+    return true;
 }
 
 std::string noteFor(const Finding& f, const GroupMembers* members) {

@@ -9,6 +9,7 @@
 #include "groupmembers.h"
 #include "kxvfixfindings.h"
 #include "location.h"
+#include "messagefields.h"
 
 struct Finding {
     KXFinding code = KXFinding::Other;
@@ -22,6 +23,13 @@ struct Finding {
     // (tag 373) an engine sends, -1 for none.
     std::string check;
     int32_t rejectReason = -1;
+    // What the dictionary of its message's version names: the MsgType, the field's tag and
+    // the field's value when it is one of the enumerated values; empty when not named.
+    std::string msgTypeName, fieldName, valueMeaning;
+    // In the messages framing, what its message's fields say of which message it is.
+    MessageIds ids;
+    // Its place is in a file read as one stream: the offset tells more than line 1 does.
+    bool inStream = false;
 
     // A finding the validator added, recognised by its text.
     static Finding fromValidator(int32_t kind, std::string file, std::string message,
@@ -40,6 +48,10 @@ struct Finding {
     // The tag a finding concerns: the one its text names, else its field's; empty for none.
     std::string tag() const;
 };
+
+// A field as read, "TAG=VALUE", or a tag alone: false when TAG is not a tag number (digits
+// without a leading zero, at most nine). value: from after the "=", none without one.
+bool splitField(const std::string& field, int32_t& tag, std::optional<std::string>& value);
 
 // The note for a finding: a tag that begins with a line break (messages that do not follow
 // one another directly), or a tag that is a member of a repeating group of the schema

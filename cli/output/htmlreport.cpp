@@ -231,14 +231,8 @@ std::string htmlText(const std::string& text) {
     return out;
 }
 
-HtmlReport::HtmlReport(Output& out) : out_(out) {
+HtmlReport::HtmlReport(Output& out, FindingNames* names) : out_(out), names_(names) {
     out_.write(kHead);
-}
-
-const FieldNames& HtmlReport::namesOf(const std::string& schema) {
-    const auto found = names_.find(schema);
-    if (found != names_.end()) return found->second;
-    return names_.emplace(schema, loadFieldNames(schema)).first->second;
 }
 
 void HtmlReport::finding(const std::string& /*source*/, const Finding& f) {
@@ -309,7 +303,7 @@ void HtmlReport::fileDone(const FileEnd& file) {
 void HtmlReport::message(const ShownMessage& shown, const std::vector<Finding>& findings) {
     std::ostringstream page;
     const Location& at = shown.start;
-    const FieldNames& names = namesOf(shown.schema);
+    const FindingNames::Message names = names_ ? names_->of(at) : FindingNames::Message();
     std::vector<std::vector<const Finding*>> byField(shown.fields.size());
     std::string aside;  // findings that point at no field shown
     for (const Finding& held : findings) {
@@ -340,15 +334,18 @@ void HtmlReport::message(const ShownMessage& shown, const std::vector<Finding>& 
                 "<th>Value</th><th>Finding</th></tr></thead><tbody>\n";
         for (size_t i = 0; i < shown.fields.size(); ++i) {
             const ShownField& field = shown.fields[i];
-            const auto name = names.find(field.tag);
+            int32_t tag = 0;
+            std::optional<std::string> value;
+            const kxdict::FieldDef* def =
+                splitField(field.tag, tag, value) ? names.field(tag) : nullptr;
             std::string marks;
             for (const Finding* f : byField[i])
                 marks += (marks.empty() ? "" : "<br>") + findingText(*f);
             page << (marks.empty() ? "<tr>" : "<tr class=\"faulty\">") << "<td class=\"tag\">"
                  << htmlText(field.tag) << "</td><td class=\"name\">"
-                 << (name != names.end() ? htmlText(name->second) : "")
-                 << "</td><td class=\"value\">" << htmlText(field.value)
-                 << "</td><td class=\"finding\">" << marks << "</td></tr>\n";
+                 << (def ? htmlText(def->name) : "") << "</td><td class=\"value\">"
+                 << htmlText(field.value) << "</td><td class=\"finding\">" << marks
+                 << "</td></tr>\n";
         }
         page << "</tbody></table>\n";
     }

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "fieldnames.h"
+#include "findingnames.h"
 #include "output.h"
 #include "sink.h"
 
@@ -18,7 +18,8 @@ constexpr size_t kMessagesShown = 50;
 
 class HtmlReport : public Sink {
   public:
-    explicit HtmlReport(Output& out);
+    // names: what names the fields shown; null for none. Outlives this.
+    HtmlReport(Output& out, FindingNames* names);
     void finding(const std::string& source, const Finding& f) override;
     void shown(const std::string& source, const ShownMessage& message) override;
     void fileDone(const FileEnd& file) override;
@@ -36,13 +37,12 @@ class HtmlReport : public Sink {
         int64_t othersLeft = 0;
     };
 
-    const FieldNames& namesOf(const std::string& schema);
     void message(const ShownMessage& shown, const std::vector<Finding>& findings);
 
     Output& out_;
     Digest file_;
-    std::map<std::string, FieldNames> names_;  // by schema path, read once
-    std::string rows_;                         // the run's table of files
+    FindingNames* names_;
+    std::string rows_;  // the run's table of files
     int files_ = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "lineoutput.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -9,12 +10,32 @@
 
 namespace {
 
-// "message 3, MsgType D, field 54=Z", or "end of file".
-std::string placeInWords(const Location& at) {
-    if (at.message == 0) return at.atEnd ? "end of file" : "";
-    std::string words = "message " + std::to_string(at.message);
-    if (!at.msgType.empty()) words += ", MsgType " + escapeControls(at.msgType);
-    if (!at.field.empty()) words += ", field " + escapeControls(at.field);
+// "field 54 Side=Z", or "field 54=Z" when the field has no name.
+std::string fieldInWords(const Finding& f) {
+    const std::string& field = f.where->field;
+    if (f.fieldName.empty()) return escapeControls(field);
+    const size_t eq = std::min(field.find('='), field.size());  // a tag alone has none
+    return escapeControls(field.substr(0, eq)) + ' ' + escapeControls(f.fieldName) +
+           escapeControls(field.substr(eq));
+}
+
+// "message 3, MsgType D NewOrderSingle, field 54 Side=Z", or "end of file"; in a file read
+// as one stream ", offset 18231" after a place on line 1.
+std::string placeInWords(const Finding& f) {
+    const Location& at = *f.where;
+    std::string words;
+    if (at.message == 0) {
+        words = at.atEnd ? "end of file" : "";
+    } else {
+        words = "message " + std::to_string(at.message);
+        if (!at.msgType.empty()) {
+            words += ", MsgType " + escapeControls(at.msgType);
+            if (!f.msgTypeName.empty()) words += ' ' + escapeControls(f.msgTypeName);
+        }
+        if (!at.field.empty()) words += ", field " + fieldInWords(f);
+    }
+    if (f.inStream && at.line == 1 && at.offset >= 0 && !at.atEnd)
+        words += (words.empty() ? "offset " : ", offset ") + std::to_string(at.offset);
     return words;
 }
 
@@ -28,7 +49,7 @@ std::string textLine(const Finding& f, bool colour) {
     std::string line = inked(place + ':', Ink::Place, colour) + ' ' +
                        inked(std::string(kindName(f.kind)) + ':', ink, colour) + ' ' +
                        escapeControls(f.shownText());
-    const std::string words = f.where ? placeInWords(*f.where) : std::string();
+    const std::string words = f.where ? placeInWords(f) : std::string();
     if (!words.empty()) line += " (" + words + ')';
     return line;
 }
@@ -59,6 +80,22 @@ std::string jsonObject(const Finding& f, const std::string& source) {
                    ",\"msg_type\":" + jsonString(at.msgType);
         }
         if (!at.field.empty()) out += ",\"field\":" + jsonString(at.field);
+        int32_t tag = 0;
+        std::optional<std::string> value;
+        if (splitField(at.field, tag, value)) {
+            out += ",\"tag\":" + number(tag);
+            if (value) out += ",\"value\":" + jsonString(*value);
+        }
+        if (!f.fieldName.empty()) out += ",\"field_name\":" + jsonString(f.fieldName);
+        if (!f.valueMeaning.empty()) out += ",\"value_meaning\":" + jsonString(f.valueMeaning);
+        if (!f.msgTypeName.empty()) out += ",\"msg_type_name\":" + jsonString(f.msgTypeName);
+        const std::pair<const char*, const std::string*> ids[] = {
+            {"msg_seq_num", &f.ids.msgSeqNum},       {"sending_time", &f.ids.sendingTime},
+            {"cl_ord_id", &f.ids.clOrdId},           {"sender_comp_id", &f.ids.senderCompId},
+            {"target_comp_id", &f.ids.targetCompId},
+        };
+        for (const auto& [member, value] : ids)
+            if (!value->empty()) out += ",\"" + std::string(member) + "\":" + jsonString(*value);
         if (at.atEnd) out += ",\"at_end\":true";
     }
     return out;

@@ -64,12 +64,12 @@ MessageHeader headerOf(std::string_view message) {
     return h;
 }
 
-DictionaryChecks::DictionaryChecks(std::string bundledDir, kxdict::SessionSettings every)
-    : bundledDir_(std::move(bundledDir)), every_(std::move(every)) {}
+DictionaryChecks::DictionaryChecks(Dictionaries& read, kxdict::SessionSettings every)
+    : read_(read), every_(std::move(every)) {}
 
-DictionaryChecks::DictionaryChecks(std::string bundledDir,
+DictionaryChecks::DictionaryChecks(Dictionaries& read,
                                    std::vector<kxdict::SessionSettings> sessions)
-    : bundledDir_(std::move(bundledDir)), sessions_(std::move(sessions)) {}
+    : read_(read), sessions_(std::move(sessions)) {}
 
 bool DictionaryChecks::readNamed(std::string& error) {
     const auto readAll = [&](const kxdict::SessionSettings& s) {
@@ -105,7 +105,7 @@ bool DictionaryChecks::choose(const MessageHeader& header, Judgement& out, std::
     if (header.beginString != "FIXT.1.1") {
         std::string path = s->dataDictionary;
         if (path.empty())
-            path = bundledSchema(wide(header.beginString), u"", bundledDir_, why, "dictionary",
+            path = bundledSchema(wide(header.beginString), u"", bundledDir(), why, "dictionary",
                                  "--dictionary");
         out.application = nullptr;
         out.transport = path.empty() ? nullptr : dictionary(path, why);
@@ -117,29 +117,11 @@ bool DictionaryChecks::choose(const MessageHeader& header, Judgement& out, std::
     std::string application =
         named != s->appDataDictionaries.end() ? named->second : s->appDataDictionary;
     if (application.empty())
-        application = bundledSchema(u"FIXT.1.1", wide(applVerId), bundledDir_, why, "dictionary",
+        application = bundledSchema(u"FIXT.1.1", wide(applVerId), bundledDir(), why, "dictionary",
                                     "--dictionary");
     if (application.empty()) return false;
     const std::string& transport = s->transportDataDictionary;
-    out.transport = dictionary(transport.empty() ? bundledDir_ + kTransport : transport, why);
+    out.transport = dictionary(transport.empty() ? bundledDir() + kTransport : transport, why);
     out.application = out.transport != nullptr ? dictionary(application, why) : nullptr;
     return out.application != nullptr;
-}
-
-const kxdict::Dictionary* DictionaryChecks::dictionary(const std::string& path,
-                                                       std::string& error) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = read_.find(path);
-    if (found != read_.end()) return found->second.get();
-    const auto refused = unreadable_.find(path);
-    if (refused != unreadable_.end()) {
-        error = refused->second;
-        return nullptr;
-    }
-    std::shared_ptr<const kxdict::Dictionary> d = kxdict::loadDictionary(path, error);
-    if (!d) {
-        unreadable_.emplace(path, error);
-        return nullptr;
-    }
-    return read_.emplace(path, std::move(d)).first->second.get();
 }

@@ -2,16 +2,13 @@
 // dictionaries are read once, when a message first needs them, and shared by the workers.
 #pragma once
 
-#include <map>
-#include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "checks.h"
-#include "dictionary.h"
+#include "dictionaries.h"
 #include "sessionsettings.h"
 
 // The header fields that choose a message's dictionaries.
@@ -30,11 +27,12 @@ class DictionaryChecks {
         const kxdict::CheckSwitches* switches = nullptr;
     };
 
-    // bundledDir: the bundled dictionaries, with a trailing separator. Either every message
-    // is judged as `every` says (its BeginString, CompIDs and line unused; its dictionaries,
-    // when given, used for every version), or each as the session of `sessions` it belongs to.
-    DictionaryChecks(std::string bundledDir, kxdict::SessionSettings every);
-    DictionaryChecks(std::string bundledDir, std::vector<kxdict::SessionSettings> sessions);
+    // read: where the dictionaries come from, the bundled ones too; outlives this. Either
+    // every message is judged as `every` says (its BeginString, CompIDs and line unused; its
+    // dictionaries, when given, used for every version), or each as the session of
+    // `sessions` it belongs to.
+    DictionaryChecks(Dictionaries& read, kxdict::SessionSettings every);
+    DictionaryChecks(Dictionaries& read, std::vector<kxdict::SessionSettings> sessions);
 
     // Reads every dictionary named; false, with "PATH:LINE:COLUMN: reason" in error, for the
     // first that cannot be used.
@@ -43,14 +41,13 @@ class DictionaryChecks {
     // not found or does not use a dictionary, or none is bundled for its version.
     bool choose(const MessageHeader& header, Judgement& out, std::string& why);
     // The dictionary at path, read once; null, with error set, when it cannot be used.
-    const kxdict::Dictionary* dictionary(const std::string& path, std::string& error);
-    const std::string& bundledDir() const { return bundledDir_; }
+    const kxdict::Dictionary* dictionary(const std::string& path, std::string& error) {
+        return read_.get(path, error);
+    }
+    const std::string& bundledDir() const { return read_.bundledDir(); }
 
   private:
-    std::string bundledDir_;
+    Dictionaries& read_;
     std::optional<kxdict::SessionSettings> every_;
     std::vector<kxdict::SessionSettings> sessions_;
-    std::mutex mutex_;
-    std::map<std::string, std::shared_ptr<const kxdict::Dictionary>> read_;
-    std::map<std::string, std::string> unreadable_;  // path: why
 };

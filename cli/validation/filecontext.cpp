@@ -24,6 +24,12 @@ FileContext::FileContext(const Settings& settings, Validators& validators,
     target.name = narrow;
 }
 
+void FileContext::readAsStream(const MessageInfo& first) {
+    streamVersion_.emplace(
+        printable(first.beginString.units, static_cast<size_t>(first.beginString.length)),
+        printable(first.applVerId.units, static_cast<size_t>(first.applVerId.length)));
+}
+
 KXValidator* FileContext::validatorFor(const std::string& schema) {
     KXValidator* validator = validators.forSchema(schema);
     if (validator == nullptr) {
@@ -45,12 +51,11 @@ std::optional<std::string> FileContext::schemaFor(const MessageInfo& message,
 
 template <typename Unit>
 void FileContext::keepMessage(const std::basic_string<Unit>& text, const MessageInfo& m,
-                              const Delimiter& delimiter, const std::string& schema,
-                              const std::string& msgType) {
+                              const Delimiter& delimiter, const std::string& msgType) {
     ShownMessage shown;
     shown.start = messageStart<Unit>(m);
     shown.start.msgType = msgType;
-    shown.schema = schema;
+    asRead(shown.start);
     const bool whole = splitFields(text, m.start, delimiter, shown.fields);
     shown.cut = !whole && (text.empty() || static_cast<int64_t>(text.size()) >= kShownUnits);
     ++kept_;
@@ -59,9 +64,9 @@ void FileContext::keepMessage(const std::basic_string<Unit>& text, const Message
 }
 
 template void FileContext::keepMessage(const std::basic_string<unsigned char>&, const MessageInfo&,
-                                       const Delimiter&, const std::string&, const std::string&);
+                                       const Delimiter&, const std::string&);
 template void FileContext::keepMessage(const std::basic_string<char16_t>&, const MessageInfo&,
-                                       const Delimiter&, const std::string&, const std::string&);
+                                       const Delimiter&, const std::string&);
 
 void checkNothing(FileContext& ctx) {
     std::string why;

@@ -4,9 +4,11 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "dictionarychecks.h"
 #include "finder.h"
+#include "findingnames.h"
 #include "framing.h"
 #include "groupmembers.h"
 #include "input.h"
@@ -27,6 +29,7 @@ struct Settings {
     Progress* progress = nullptr;            // the run's progress line, when one is shown
     GroupMembersBySchema* groups = nullptr;  // for notes on findings; none without
     DictionaryChecks* checks = nullptr;      // each message judged too; messages framing only
+    FindingNames* names = nullptr;           // findings named; none without
 };
 
 class FileContext {
@@ -46,12 +49,18 @@ class FileContext {
     void emit(Finding&& f, const std::string* schema = nullptr) {
         ++end.findings;
         if (!f.check.empty()) ++end.dictionaryFindings;
+        if (f.where) asRead(*f.where);
+        if (settings.names != nullptr) settings.names->name(f);
+        f.inStream = streamVersion_.has_value();
         if (f.code == KXFinding::UnknownTag) {
             const bool known = schema != nullptr && settings.groups != nullptr;
             f.note = noteFor(f, known ? &settings.groups->of(*schema) : nullptr);
         }
         sink_.finding(end.source, f);
     }
+    // The file is read as one stream, every message as the version of the first: its
+    // findings are placed by offset too, and named as that version.
+    void readAsStream(const MessageInfo& first);
     // The program's own finding about the file.
     void emitHost(KXFinding code, const std::string& more, std::optional<Location> where) {
         emit(Finding::fromHost(code, end.source, more, std::move(where)));
@@ -70,10 +79,17 @@ class FileContext {
     // text: the message's units from its start, as many as were kept.
     template <typename Unit>
     void keepMessage(const std::basic_string<Unit>& text, const MessageInfo& m,
-                     const Delimiter& delimiter, const std::string& schema,
-                     const std::string& msgType);
+                     const Delimiter& delimiter, const std::string& msgType);
 
   private:
+    // A place in a message: the version it is read as.
+    void asRead(Location& at) const {
+        if (!streamVersion_) return;
+        at.beginString = streamVersion_->first;
+        at.applVerId = streamVersion_->second;
+    }
+
+    std::optional<std::pair<std::string, std::string>> streamVersion_;
     Sink& sink_;
     size_t kept_ = 0;
     int64_t lastKept_ = 0;
@@ -88,6 +104,8 @@ Location messageStart(const MessageInfo& m) {
     where.column = m.column;
     where.message = m.number;
     where.msgType = printable(m.msgType.units, static_cast<size_t>(m.msgType.length));
+    where.beginString = printable(m.beginString.units, static_cast<size_t>(m.beginString.length));
+    where.applVerId = printable(m.applVerId.units, static_cast<size_t>(m.applVerId.length));
     where.field = "8=" + printable(m.beginString.units, static_cast<size_t>(m.beginString.length));
     return where;
 }

@@ -44,6 +44,13 @@ struct VersionChoice {
     }
 };
 
+// The message a finding lies in: its MsgType and version.
+void placeIn(Location& at, const MessageInfo& m) {
+    at.msgType = printable(m.msgType.units, static_cast<size_t>(m.msgType.length));
+    at.beginString = printable(m.beginString.units, static_cast<size_t>(m.beginString.length));
+    at.applVerId = printable(m.applVerId.units, static_cast<size_t>(m.applVerId.length));
+}
+
 }  // namespace
 
 template <typename Unit>
@@ -62,9 +69,7 @@ void checkMessages(Input& input, const Sample& sample, const Decision& d, FileCo
     if (ctx.settings.checks != nullptr) judge.emplace(*ctx.settings.checks, source, out.source);
     const UnitCheck::Place place = [&source](int64_t position) { return source.locate(position); };
     const UnitCheck::Emit hold = [&](Finding&& f) {
-        if (f.where)
-            f.where->msgType = printable(source.message().msgType.units,
-                                         static_cast<size_t>(source.message().msgType.length));
+        if (f.where) placeIn(*f.where, source.message());
         if (held.size() < kHeldPerMessage) {
             held.push_back(std::move(f));
             return;
@@ -105,11 +110,11 @@ void checkMessages(Input& input, const Sample& sample, const Decision& d, FileCo
             int32_t r = ctx.unit.run(*validator, ctx.target, place, hold);
             source.onDrop(nullptr);
             if (judge && r != BATCH_NOT_PERFORMED) judge->judge(held, r);
-            // Read while the message is held.
-            const bool kept = r != BATCH_NOT_PERFORMED && (!held.empty() || overflowed) &&
-                              ctx.keepsMessage(source.message().number);
+            // Read while the message is held, for messages with findings only.
+            const bool found = r != BATCH_NOT_PERFORMED && (!held.empty() || overflowed);
+            const bool kept = found && ctx.keepsMessage(source.message().number);
             std::basic_string<Unit> text;
-            if (kept) text = source.text(kShownUnits);
+            if (found) text = source.text(kShownUnits);
             source.skipRest();
             const MessageInfo& m = source.message();
             if (window.failed() && m.end >= window.end()) break;  // cut short by a failed read
@@ -121,12 +126,16 @@ void checkMessages(Input& input, const Sample& sample, const Decision& d, FileCo
             } else {
                 ++out.summary.messages;
                 if (!held.empty() || overflowed || m.cutByEnd) ++out.summary.messagesWithFindings;
-                if (kept) ctx.keepMessage(text, m, m.delimiter, *version.schema, msgType);
+                if (kept) ctx.keepMessage(text, m, m.delimiter, msgType);
                 if ((r == BATCH_CHECK_FAILED || m.cutByEnd) && result == BATCH_OK)
                     result = BATCH_CHECK_FAILED;
             }
+            std::vector<ShownField> fields;
+            if (!held.empty()) splitFields(text, m.start, m.delimiter, fields);
+            const MessageIds ids = idsOf(fields);
             for (Finding& f : held) {
-                if (f.where) f.where->msgType = msgType;
+                if (f.where) placeIn(*f.where, m);
+                f.ids = ids;
                 f.result = r;
                 ctx.emit(std::move(f), &*version.schema);
             }

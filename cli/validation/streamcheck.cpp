@@ -44,6 +44,7 @@ int64_t fieldStart(KXByteSource& bytes, int64_t at, int64_t unit) {
 template <typename Unit>
 void checkStream(Input& input, const Sample& sample, const Decision& d, FileContext& ctx) {
     FileEnd& out = ctx.end;
+    ctx.readAsStream(d.first);
     out.summary.framing = framingName(Framing::Stream);
     out.summary.delimiter = Delimiter{Delimiter::kSoh}.name();
     out.summary.linesPassedOver = d.linesBefore;
@@ -82,7 +83,7 @@ void checkStream(Input& input, const Sample& sample, const Decision& d, FileCont
         const Location at = locator.locate(position, endOfData());
         if (ctx.keepsMessage(at.message))
             ctx.keepMessage(locator.messageText(kShownUnits), locator.message(), Delimiter{},
-                            *schema, at.msgType);  // looked for past the finding
+                            at.msgType);  // looked for past the finding
         return at;
     };
     int64_t lastMessage = 0;  // of the last finding

@@ -1,5 +1,5 @@
-// The HTML report: messages split into fields, field names from a schema, data escaped, and
-// each finding beside the field it concerns.
+// The HTML report: messages split into fields, field names from the dictionary, data
+// escaped, and each finding beside the field it concerns.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -47,17 +47,6 @@ TEST(SplitFields, EndsWhereTheMessageEnds) {
     EXPECT_EQ(split(std::u16string(u"8=A|10=1|"), 1, {u'|'}), "ended: 2 8=A 10 10=1");
 }
 
-TEST(FieldNames, ComeFromEachFieldsTagAndName) {
-    const std::string xml =
-        "<!DOCTYPE S [<!ENTITY G.78 \"<Sequence><Field><Tag>79</Tag><Name>AllocAccount</Name>"
-        "</Field></Sequence>\">]><S><Transaction>"
-        "<Field><Tag> 54 </Tag><Requirement>R</Requirement><Name>Side</Name></Field>"
-        "<Field><Tag>54</Tag><Name>Other</Name></Field>"
-        "<Field><Tag>11</Tag></Field><Field><Name>NoTag</Name></Field>"
-        "<Field><Tag>12</Tag></Field><Name>Stray</Name></Transaction></S>";
-    EXPECT_EQ(scanFieldNames(xml), (FieldNames{{"54", "Side"}, {"79", "AllocAccount"}}));
-}
-
 TEST(HtmlReport, DataIsTextWhateverItHolds) {
     const auto shown = [](const std::u16string& text) {  // in the program's character set
         KXString narrow;
@@ -72,14 +61,12 @@ TEST(HtmlReport, DataIsTextWhateverItHolds) {
 }
 
 TEST(HtmlReport, MarksEachFaultyFieldAndHoldsNoMarkupFromTheData) {
-    const testutil::TempFile schema(
-        "<S><Field><Tag>54</Tag><Name>Side</Name></Field>"
-        "<Field><Tag>55</Tag><Name>Symbol</Name></Field></S>",
-        ".xml");
+    Dictionaries dictionaries(std::string(KXVFIX_SOURCE_DIR) + "/dictionaries/");
+    FindingNames names(dictionaries, "", "");
     // Message 2 shown, its Side (54) faulty, and its end; message 3 not shown.
-    Location side{120, 3, 26, 2, "D", "54=<b>", false};
-    Location end{100, 3, 6, 2, "D", "", true};
-    Location third{300, 4, 6, 3, "D", "54=Z", false};
+    Location side{120, 3, 26, 2, "D", "54=<b>", false, "FIX.4.4", ""};
+    Location end{100, 3, 6, 2, "D", "", true, "FIX.4.4", ""};
+    Location third{300, 4, 6, 3, "D", "54=Z", false, "FIX.4.4", ""};
     const std::string source = "<i>s.log";
     const std::vector<Finding> findings = {
         Finding::fromValidator(2, source, "Field 54 failed to match specified value", 0),
@@ -89,8 +76,7 @@ TEST(HtmlReport, MarksEachFaultyFieldAndHoldsNoMarkupFromTheData) {
         Finding::fromValidator(3, "?", "No schema specs file is found!", 19)};
     const std::optional<Location> places[] = {side, end, third, third, std::nullopt};
     ShownMessage m;
-    m.start = {100, 3, 6, 2, "D", "8=FIX.4.4", false};
-    m.schema = schema.path();
+    m.start = {100, 3, 6, 2, "D", "8=FIX.4.4", false, "FIX.4.4", ""};
     m.fields = {{100, "8", "FIX.4.4"},
                 {110, "55", "<script>x</script>"},
                 {120, "54", "<b>"},
@@ -98,7 +84,7 @@ TEST(HtmlReport, MarksEachFaultyFieldAndHoldsNoMarkupFromTheData) {
     const testutil::TempFile page("");
     {
         ReportFile file(page.path());
-        HtmlReport report(file.output());
+        HtmlReport report(file.output(), &names);
         for (size_t i = 0; i < findings.size(); ++i) {
             Finding f = findings[i];
             f.where = places[i];
@@ -121,9 +107,10 @@ TEST(HtmlReport, MarksEachFaultyFieldAndHoldsNoMarkupFromTheData) {
                               std::regex("<[^>]*>"), "");
     for (const char* shown :
          {"\n!54|Side|&lt;b&gt;|3:26 field error: Field 54 failed to match specified value|\n",
-          "\n8||FIX.4.4||\n", "\n55|Symbol|&lt;script&gt;x&lt;/script&gt;||\n", "&lt;i&gt;s.log",
-          "Field 11 is missing (at the end of the message)", "line 3, column 6, offset 100",
-          "?: error: No schema specs file is found!", "reading stopped: gzip: &lt;oops&gt;",
+          "\n8|BeginString|FIX.4.4||\n", "\n55|Symbol|&lt;script&gt;x&lt;/script&gt;||\n",
+          "&lt;i&gt;s.log", "Field 11 is missing (at the end of the message)",
+          "line 3, column 6, offset 100", "?: error: No schema specs file is found!",
+          "reading stopped: gzip: &lt;oops&gt;",
           "1 more message with findings not shown: the first 1 are."})
         EXPECT_NE(text.find(shown), std::string::npos) << shown;
     // Message 3 is counted, not shown: its finding is not on the page, message 2's is.

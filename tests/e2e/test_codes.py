@@ -46,7 +46,7 @@ class SelectIgnoreTest(ProgramTest):
         page = self.local("report.html")
         done = self.run_cli("--ignore", "KX201,KX106", "--report", page, source)
         self.assertEqual(done.stdout.splitlines()[:2], [
-            f"{source}:2:1: field error: Field 11 is missing (message 2, MsgType D)",
+            f"{source}:2:1: field error: Field 11 is missing (message 2, MsgType D NewOrderSingle)",
             f"{source}: summary: 4 messages validated, 1 with findings, 0 lines passed over "
             "(framing messages, delimiter SOH)"])
         with open(page, encoding="utf-8") as f:

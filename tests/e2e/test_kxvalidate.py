@@ -110,7 +110,7 @@ class KxvalidateTest(ProgramTest):
             f"{clean}: summary: 1 message validated, 0 with findings, 1 line passed over "
             "(framing stream, delimiter SOH)",
             f"{broken}:1:{at + 1}: error: Failed to match tag=\\r\\n8 in schema file (message 1, "
-            "MsgType D, field \\r\\n8=FIX.4.4)",
+            f"MsgType D NewOrderSingle, field \\r\\n8=FIX.4.4, offset {at})",
             f"{broken}: note: {note}",
             f"{broken}: summary: 1 message validated, 1 with findings, 0 lines passed over "
             "(framing stream, delimiter SOH)",
@@ -123,9 +123,9 @@ class KxvalidateTest(ProgramTest):
             "result": 4,
             "message": "Failed to match tag=\r\n8 in schema file", "offset": at, "line": 1,
             "column": at + 1, "message_number": 1, "msg_type": "D", "field": "\r\n8=FIX.4.4",
-            "note": note}, {"summary": {"files": 2, "findings": 1, "not_validated": 0,
-                                        "messages": 2, "messages_with_findings": 1,
-                                        "lines_passed_over": 1}}])
+            "msg_type_name": "NewOrderSingle", "note": note},
+            {"summary": {"files": 2, "findings": 1, "not_validated": 0, "messages": 2,
+                         "messages_with_findings": 1, "lines_passed_over": 1}}])
 
     def test_control_characters_nul_and_8_bit_text(self):
         # A NUL in a value and in a tag; the byte E9 of an 8-bit file reads as U+00E9.
