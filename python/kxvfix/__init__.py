@@ -4,13 +4,16 @@
     for finding in result.findings:
         print(finding.line, finding.code, finding.message)
 
-validate() takes kxvalidate's options as keywords and gives the members of its JSON
+validate() takes a path, the data as bytes or a binary file object, and kxvalidate's
+options as keywords, and gives the members of its JSON
 output: the file's summary, and each finding as a Finding. Errors in the options raise
 ValueError, a missing file FileNotFoundError, a schema that cannot be read SchemaError;
 findings are never raised. Calls from several threads validate at once.
 """
 
 import os
+import shutil
+import tempfile
 
 from . import _kxvfix
 from ._kxvfix import SchemaError
@@ -83,15 +86,39 @@ def _arguments(schema, framing, delimiter, unicode, strict, dictionary, settings
 
 def validate(source, *, schema=None, framing="auto", delimiter=None, unicode=False,
              strict=False, dictionary=None, settings=None, options=None):
-    """Validates the file at path source, as kxvalidate with the same options would.
+    """Validates source as kxvalidate with the same options would.
 
-    framing: "auto", "stream" or "messages"; delimiter: one character, or SOH as text
-    ("^A", "\\x01"); options: validator options or check switches, a dict or pairs.
-    Returns a Result; every finding of the file is held in it.
+    source: a path (str or os.PathLike); the data itself (bytes, bytearray, memoryview),
+    named "<bytes>" in the result; or a binary file object, read from where it stands to its
+    end and named by its name ("<stream>" when it has none). framing: "auto", "stream" or
+    "messages"; delimiter: one character, or SOH as text ("^A", "\\x01"); options:
+    validator options or check switches, a dict or pairs. Returns a Result; every finding
+    of the file is held in it.
     """
-    if not isinstance(source, (str, bytes, os.PathLike)):
-        raise TypeError("source must be a path, not %s" % type(source).__name__)
     args = _arguments(schema, framing, delimiter, unicode, strict, dictionary, settings,
                       options)
-    findings, summary = _kxvfix.validate(os.fsdecode(source), args)
+    if isinstance(source, (str, os.PathLike)):
+        return Result(*_kxvfix.validate(os.fspath(source), args))
+    if isinstance(source, (bytes, bytearray, memoryview)):
+        return _validate_held(lambda held: held.write(source), "<bytes>", args)
+    if hasattr(source, "read"):
+        name = getattr(source, "name", None)
+        return _validate_held(lambda held: shutil.copyfileobj(source, held),
+                              name if isinstance(name, str) else "<stream>", args)
+    raise TypeError("source must be a path, bytes or a binary file object, not %s"
+                    % type(source).__name__)
+
+
+def _validate_held(fill, name, args):
+    """Validates what fill writes to an unnamed temporary file, the file called name."""
+    with tempfile.TemporaryFile() as held:
+        fill(held)
+        held.flush()
+        # The file has no name of its own: it is read through its descriptor.
+        path = "/proc/self/fd/%d" % held.fileno()
+        findings, summary = _kxvfix.validate(path, args)
+    for members in findings + [summary]:
+        for key in ("file", "source"):
+            if members.get(key) == path:
+                members[key] = name
     return Result(findings, summary)

@@ -1,6 +1,7 @@
 """End-to-end tests of the Python module: the same findings and summaries as kxvalidate's
 JSON output, errors as exceptions, calls from two threads at once."""
 
+import io
 import os
 import threading
 import unittest
@@ -49,6 +50,25 @@ class ModuleTest(ProgramTest):
                          (example("faults.fix"), 2, None, None))
         self.assertNotEqual(result.summary["result"], 0)
 
+    def test_data_and_file_objects_as_the_file_they_hold(self):
+        path = example("faults.fix")
+        expected = kxvfix.validate(path, framing="messages")
+        with open(path, "rb") as data:
+            content = data.read()
+
+        def named(name):
+            return ([{**f.as_dict(), "file": name, "source": name} for f in expected.findings],
+                    {**expected.summary, "source": name})
+
+        with open(path, "rb") as opened:
+            cases = [(content, "<bytes>"), (memoryview(content), "<bytes>"),
+                     (io.BytesIO(content), "<stream>"), (opened, path)]
+            for source, name in cases:
+                with self.subTest(source=type(source).__name__):
+                    result = kxvfix.validate(source, framing="messages")
+                    self.assertEqual(([f.as_dict() for f in result.findings], result.summary),
+                                     named(name))
+
     def test_errors_raised_with_the_programs_texts(self):
         missing = self.local("missing.fix")
         cases = [  # keywords, exception, text it holds
@@ -71,8 +91,9 @@ class ModuleTest(ProgramTest):
         with self.assertRaises(FileNotFoundError) as raised:
             kxvfix.validate(missing)
         self.assertEqual(raised.exception.filename, missing)
-        with self.assertRaises(TypeError):
-            kxvfix.validate(3)
+        for source in (3, io.StringIO("8=FIX.4.4")):  # neither a path nor bytes
+            with self.assertRaises(TypeError):
+                kxvfix.validate(source)
 
     def test_two_threads_validate_at_once(self):
         # Each file's own findings, whatever the other thread does meanwhile.
