@@ -11,11 +11,8 @@
 #include "colour.h"
 #include "commandline.h"
 #include "diagnostics.h"
-#include "findingnames.h"
-#include "groupmembers.h"
 #include "htmlreport.h"
 #include "input.h"
-#include "judging.h"
 #include "lineoutput.h"
 #include "output.h"
 #include "paths.h"
@@ -24,6 +21,7 @@
 #include "progress.h"
 #include "reportfile.h"
 #include "runner.h"
+#include "runsetup.h"
 #include "sarif.h"
 #include "selectedfindings.h"
 #include "terminal.h"
@@ -37,18 +35,6 @@ constexpr int kNotValidated = 2;
 int usageError(const std::string& message) {
     std::cerr << usageErrorText(message);
     return kNotValidated;
-}
-
-KXWString wide(const std::string& text) {
-    KXWString w;
-    w.Assign(text.c_str(), KX_CSET_DEFAULT);
-    return w;
-}
-
-std::string narrow(const KXWString& text) {
-    KXString n;
-    n.Assign(text.c_str(), KX_CSET_DEFAULT, text.length());
-    return std::string(n.c_str(), static_cast<size_t>(n.length()));
 }
 
 // The bytes of the whole run, or -1 when some file's are known only at its end.
@@ -125,61 +111,18 @@ int run(int argc, char** argv) {
         std::cerr << "kxvalidate: " << plugin.error() << "\n";
         return kNotValidated;
     }
-    Dictionaries dictionaries(bundledDictionaryDir());
-    ChecksRequest judging = checksFor(cmd, dictionaries);
-    for (const std::string& warning : judging.warnings)
+    RunSetup setup;
+    const bool prepared =
+        prepareRun(plugin, cmd, bundledSchemaDir(), bundledDictionaryDir(), setup);
+    for (const std::string& warning : setup.warnings)
         std::cerr << "kxvalidate: warning: " << warning << "\n";
-    if (!judging.error.empty()) {
-        if (judging.usageError) return usageError(judging.error);
-        std::cerr << "kxvalidate: " << judging.error << "\n";
+    if (!prepared) {
+        if (setup.error == RunSetup::Error::Usage) return usageError(setup.why);
+        std::cerr << "kxvalidate: " << setup.why << "\n";
         return kNotValidated;
     }
-    Settings settings;
-    settings.framing = cmd.framing;
-    if (judging.checks) {
-        settings.checks = judging.checks.get();
-        settings.framing = Framing::Messages;
-    }
-    FindingNames names(dictionaries, cmd.dictionary, cmd.transport);
-    settings.names = &names;
-    settings.delimiter = cmd.delimiter;
-    settings.schemaDir = bundledSchemaDir();
-    GroupMembersBySchema groups;
-    settings.groups = &groups;
-    ValidatorOptions options;
-    if (cmd.unicode) options.emplace_back("Unicode", "True");
-    options.insert(options.end(), cmd.options.begin(), cmd.options.end());
-    {
-        // Unknown option names are the user's mistake: refuse before any work. The
-        // validator also says what the options mean for reading: the character set, and
-        // whether a schema was given by name.
-        const Plugin::ValidatorPtr probe = plugin.newValidator();
-        if (!probe) {
-            std::cerr << "kxvalidate: the plug-in could not make a validator\n";
-            return kNotValidated;
-        }
-        const std::string unknown = applyOptions(*probe, options);
-        if (!unknown.empty()) return usageError("the validator has no option " + unknown);
-        const KXOptionDef* schemaOption = probe->FindOptionDef(u"SchemaFile");
-        bool schemaGiven = cmd.schema.has_value();
-        for (const auto& option : cmd.options)
-            schemaGiven |= schemaOption != nullptr &&
-                           probe->FindOptionDef(wide(option.first).c_str()) == schemaOption;
-        if (cmd.schema) applyOptions(*probe, {{"SchemaFile", *cmd.schema}});
-        applyOptions(*probe, cmd.options);
-        KXWString value;
-        if (schemaGiven && probe->GetOption(u"SchemaFile", value) == BATCH_OK)
-            settings.schema = narrow(value);
-        // A schema that cannot be opened is said once, and the run stops.
-        const std::string unopened =
-            settings.schema && !settings.schema->empty() ? cannotOpen(*settings.schema) : "";
-        if (!unopened.empty()) {
-            std::cerr << "kxvalidate: cannot open " << *settings.schema << ": " << unopened << "\n";
-            return kNotValidated;
-        }
-        settings.unicode =
-            probe->GetOption(u"Unicode", value) == BATCH_OK && narrow(value) == "True";
-    }
+    Settings& settings = setup.settings;
+    const ValidatorOptions& options = setup.options;
 
     std::optional<ReportFile> reportFile;
     std::optional<HtmlReport> report;
@@ -189,7 +132,7 @@ int run(int argc, char** argv) {
             std::cerr << "kxvalidate: " << reportFile->error() << "\n";
             return kNotValidated;
         }
-        report.emplace(reportFile->output(), &names);
+        report.emplace(reportFile->output(), setup.names.get());
         settings.messagesShown = kMessagesShown;
     }
     Output out(closed.output ? -1 : 1, "standard output");

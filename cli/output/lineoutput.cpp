@@ -58,8 +58,9 @@ std::string number(int64_t n) {
     return std::to_string(n);
 }
 
-// The object without its closing brace.
-std::string jsonObject(const Finding& f, const std::string& source) {
+}  // namespace
+
+std::string findingJson(const Finding& f, const std::string& source) {
     std::string out = "{\"file\":" + jsonString(f.file) + ",\"kind\":" + number(f.kind) +
                       ",\"kind_name\":" + jsonString(kindName(f.kind)) +
                       ",\"code\":" + jsonString(std::string(f.codeName())) +
@@ -98,10 +99,19 @@ std::string jsonObject(const Finding& f, const std::string& source) {
             if (!value->empty()) out += ",\"" + std::string(member) + "\":" + jsonString(*value);
         if (at.atEnd) out += ",\"at_end\":true";
     }
-    return out;
+    if (!f.note.empty()) out += ",\"note\":" + jsonString(f.note);
+    return out + '}';
 }
 
-}  // namespace
+std::string fileSummaryJson(const FileEnd& file) {
+    const FileSummary& s = file.summary;
+    return "{\"source\":" + jsonString(file.source) + ",\"result\":" + number(file.result) +
+           ",\"framing\":" + jsonString(s.framing) + ",\"delimiter\":" + jsonString(s.delimiter) +
+           ",\"messages\":" + number(s.messages) +
+           ",\"messages_with_findings\":" + number(s.messagesWithFindings) +
+           (s.judged ? ",\"dictionary_findings\":" + number(file.dictionaryFindings) : "") +
+           ",\"lines_passed_over\":" + number(s.linesPassedOver) + "}";
+}
 
 const char* kindName(int32_t kind) {
     switch (kind) {
@@ -126,9 +136,7 @@ void LineSink::finding(const std::string& source, const Finding& f) {
         }
         return;
     }
-    std::string object = jsonObject(f, source);
-    if (!f.note.empty()) object += ",\"note\":" + jsonString(f.note);
-    out_.write(object + '}');
+    out_.write(findingJson(f, source));
     out_.endLine();
 }
 
@@ -144,13 +152,7 @@ void LineSink::fileDone(const FileEnd& file) {
                    " passed over (framing " + s.framing + ", delimiter " +
                    escapeControls(s.delimiter) + ")");
     } else {
-        out_.write("{\"file_summary\":{\"source\":" + jsonString(file.source) +
-                   ",\"result\":" + number(file.result) + ",\"framing\":" + jsonString(s.framing) +
-                   ",\"delimiter\":" + jsonString(s.delimiter) +
-                   ",\"messages\":" + number(s.messages) +
-                   ",\"messages_with_findings\":" + number(s.messagesWithFindings) +
-                   (s.judged ? ",\"dictionary_findings\":" + number(file.dictionaryFindings) : "") +
-                   ",\"lines_passed_over\":" + number(s.linesPassedOver) + "}}");
+        out_.write("{\"file_summary\":" + fileSummaryJson(file) + "}");
     }
     out_.endLine();
 }

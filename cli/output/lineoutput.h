@@ -10,6 +10,10 @@
 #include "sink.h"
 
 const char* kindName(int32_t kind);
+// A finding as one JSON object, as --format json writes it.
+std::string findingJson(const Finding& f, const std::string& source);
+// What is said of a file at its end, as the JSON object of "file_summary".
+std::string fileSummaryJson(const FileEnd& file);
 
 class LineSink : public Sink {
   public:

@@ -1,0 +1,125 @@
+"""FIX files validated as kxvalidate validates them.
+
+    result = kxvfix.validate("orders.fix", strict=True)
+    for finding in result.findings:
+        print(finding.line, finding.code, finding.message)
+
+validate() takes a path, the data as bytes or a binary file object, and kxvalidate's
+options as keywords, and gives the members of its JSON
+output: the file's summary, and each finding as a Finding. Errors in the options raise
+ValueError, a missing file FileNotFoundError, a schema that cannot be read SchemaError;
+findings are never raised. Calls from several threads validate at once.
+"""
+
+import os
+import shutil
+import tempfile
+
+from . import _kxvfix
+from ._kxvfix import SchemaError
+
+__all__ = ["Finding", "Result", "SchemaError", "validate"]
+
+# The package lies in python/kxvfix/ of the tree that holds the plug-in and the schemas.
+_kxvfix.load(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+
+# Every member a finding may have; those its JSON object leaves out are None.
+_FINDING_MEMBERS = (
+    "file", "kind", "kind_name", "code", "message", "source", "result", "offset", "line",
+    "column", "message_number", "msg_type", "field", "at_end", "check", "reject_reason",
+    "reject_text", "note", "tag", "value", "field_name", "value_meaning", "msg_type_name",
+    "msg_seq_num", "sending_time", "cl_ord_id", "sender_comp_id", "target_comp_id",
+)
+
+
+class Finding:
+    """One finding: the members of kxvalidate's JSON finding object as attributes."""
+
+    __slots__ = _FINDING_MEMBERS
+
+    def __init__(self, members):
+        for name in _FINDING_MEMBERS:
+            setattr(self, name, members.get(name))
+
+    def as_dict(self):
+        """The members the JSON object has, as it has them."""
+        return {name: getattr(self, name) for name in _FINDING_MEMBERS
+                if getattr(self, name) is not None}
+
+    def __eq__(self, other):
+        return isinstance(other, Finding) and self.as_dict() == other.as_dict()
+
+    def __repr__(self):
+        return "Finding(%r)" % self.as_dict()
+
+
+class Result:
+    """A file's validation: summary (the JSON file_summary's members) and findings."""
+
+    def __init__(self, findings, summary):
+        self.findings = [Finding(f) for f in findings]
+        self.summary = summary
+
+    def __repr__(self):
+        return "Result(%d findings, summary=%r)" % (len(self.findings), self.summary)
+
+
+def _arguments(schema, framing, delimiter, unicode, strict, dictionary, settings, options):
+    """kxvalidate's options, one word each, so that its rules and texts hold."""
+    args = ["--framing=" + framing]
+    if schema is not None:
+        args.append("--schema=" + os.fsdecode(schema))
+    if delimiter is not None:
+        args.append("--delimiter=" + delimiter)
+    if unicode:
+        args.append("--unicode")
+    if strict:
+        args.append("--strict")
+    if dictionary is not None:
+        args.append("--dictionary=" + os.fsdecode(dictionary))
+    if settings is not None:
+        args.append("--settings=" + os.fsdecode(settings))
+    pairs = options.items() if isinstance(options, dict) else (options or ())
+    for name, value in pairs:
+        args.append("--option=%s=%s" % (name, value))
+    return args
+
+
+def validate(source, *, schema=None, framing="auto", delimiter=None, unicode=False,
+             strict=False, dictionary=None, settings=None, options=None):
+    """Validates source as kxvalidate with the same options would.
+
+    source: a path (str or os.PathLike); the data itself (bytes, bytearray, memoryview),
+    named "<bytes>" in the result; or a binary file object, read from where it stands to its
+    end and named by its name ("<stream>" when it has none). framing: "auto", "stream" or
+    "messages"; delimiter: one character, or SOH as text ("^A", "\\x01"); options:
+    validator options or check switches, a dict or pairs. Returns a Result; every finding
+    of the file is held in it.
+    """
+    args = _arguments(schema, framing, delimiter, unicode, strict, dictionary, settings,
+                      options)
+    if isinstance(source, (str, os.PathLike)):
+        return Result(*_kxvfix.validate(os.fspath(source), args))
+    if isinstance(source, (bytes, bytearray, memoryview)):
+        return _validate_held(lambda held: held.write(source), "<bytes>", args)
+    if hasattr(source, "read"):
+        name = getattr(source, "name", None)
+        return _validate_held(lambda held: shutil.copyfileobj(source, held),
+                              name if isinstance(name, str) else "<stream>", args)
+    raise TypeError("source must be a path, bytes or a binary file object, not %s"
+                    % type(source).__name__)
+
+
+def _validate_held(fill, name, args):
+    """Validates what fill writes to an unnamed temporary file, the file called name."""
+    with tempfile.TemporaryFile() as held:
+        fill(held)
+        held.flush()
+        # The file has no name of its own: it is read through its descriptor.
+        path = "/proc/self/fd/%d" % held.fileno()
+        findings, summary = _kxvfix.validate(path, args)
+    for members in findings + [summary]:
+        for key in ("file", "source"):
+            if members.get(key) == path:
+                members[key] = name
+    return Result(findings, summary)

@@ -1,0 +1,165 @@
+// The native half of the Python module kxvfix: validates one file with kxvalidate's own
+// parts (command line, setup, framings, findings), the GIL released while it reads.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+
+#include "collector.h"
+#include "diagnostics.h"
+#include "filecheck.h"
+#include "input.h"
+#include "members.h"
+#include "paths_config.h"
+#include "runsetup.h"
+#include "schemasnapshots.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// Raised as kxvfix.SchemaError: a schema, dictionary or settings file that cannot be read.
+struct SchemaFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The plug-in and the bundled files, found once from the package's root.
+struct Installation {
+    std::unique_ptr<Plugin> plugin;
+    std::string schemaDir, dictionaryDir;
+};
+
+Installation& installation() {
+    static Installation loaded;
+    return loaded;
+}
+
+// root: the directory the program's layout starts from (the build tree, as kxvalidate's
+// bin/ lies in it). Raises ImportError when the plug-in cannot be loaded.
+void load(const std::string& root) {
+    Installation& i = installation();
+    if (i.plugin) return;
+    auto plugin = std::make_unique<Plugin>(root + "/" KXVFIX_RELATIVE_PLUGIN);
+    if (!plugin->error().empty()) throw py::import_error(plugin->error());
+    logInCompilersForm();
+    i.schemaDir = root + "/" KXVFIX_RELATIVE_SCHEMAS "/";
+    i.dictionaryDir = root + "/" KXVFIX_RELATIVE_DICTIONARIES "/";
+    i.plugin = std::move(plugin);
+}
+
+// The schema snapshots of the calls that run at once, one set shared by them all: a set of
+// its own per call would withdraw, at its end, a name another call's validator reads. Made
+// afresh once no call runs, so that an edited schema counts from the next call.
+class SharedSnapshots {
+  public:
+    SharedSnapshots() {
+        const std::lock_guard<std::mutex> lock(mutex());
+        if (users()++ == 0) current() = std::make_unique<SchemaSnapshots>();
+        snapshots_ = current().get();
+    }
+    SharedSnapshots(const SharedSnapshots&) = delete;
+    SharedSnapshots& operator=(const SharedSnapshots&) = delete;
+    ~SharedSnapshots() {
+        const std::lock_guard<std::mutex> lock(mutex());
+        if (--users() == 0) current().reset();
+    }
+    SchemaSnapshots& get() { return *snapshots_; }
+
+  private:
+    static std::mutex& mutex() {
+        static std::mutex m;
+        return m;
+    }
+    static int& users() {
+        static int n = 0;
+        return n;
+    }
+    static std::unique_ptr<SchemaSnapshots>& current() {
+        static std::unique_ptr<SchemaSnapshots> s;
+        return s;
+    }
+    SchemaSnapshots* snapshots_;
+};
+
+// The name a call publishes what it validates under: its own, as calls run at once.
+std::u16string sourceName() {
+    static std::atomic<uint64_t> calls{0};
+    const std::string name = "kxvfix:source:" + std::to_string(calls++);
+    return std::u16string(name.begin(), name.end());
+}
+
+[[noreturn]] void raiseOSError(int err, const std::string& why, const std::string& path) {
+    // OSError picks its subclass by errno: FileNotFoundError, PermissionError ...
+    PyErr_SetObject(PyExc_OSError, py::make_tuple(err, why, text(path)).ptr());
+    throw py::error_already_set();
+}
+
+// args: kxvalidate's options, each one word ("--framing=stream"). A tuple of the findings'
+// members and the file's summary; the run's errors raised.
+py::tuple validate(const std::string& path, const std::vector<std::string>& args) {
+    const Installation& installed = installation();
+    if (!installed.plugin) throw std::runtime_error("kxvfix is not loaded");
+    std::vector<std::string> words{"kxvfix"};
+    words.insert(words.end(), args.begin(), args.end());
+    words.push_back("--");
+    words.push_back(path);
+    std::vector<const char*> argv;
+    for (const std::string& word : words) argv.push_back(word.c_str());
+    CommandLine cmd;
+    // getopt's state is global: the GIL, held here, keeps calls apart.
+    const ParseResult parsed = parseCommandLine(static_cast<int>(argv.size()), argv.data(), cmd);
+    if (parsed.action != ParseResult::Run) throw py::value_error(parsed.error);
+
+    RunSetup setup;
+    Collector collector;
+    bool prepared = false;
+    std::string unopened;
+    int openError = 0;
+    {
+        const py::gil_scoped_release released;
+        prepared =
+            prepareRun(*installed.plugin, cmd, installed.schemaDir, installed.dictionaryDir, setup);
+        if (prepared) {
+            errno = 0;
+            unopened = cannotOpen(path);
+            // A directory is refused after its open succeeded.
+            openError = unopened == std::strerror(EISDIR) ? EISDIR : errno;
+        }
+        if (prepared && unopened.empty()) {
+            SharedSnapshots snapshots;
+            Validators validators(*installed.plugin, setup.options, snapshots.get());
+            checkFile(path, setup.settings, validators, sourceName(), collector);
+        }
+    }
+    for (const std::string& warning : setup.warnings)
+        if (PyErr_WarnEx(PyExc_UserWarning, warning.c_str(), 1) != 0) throw py::error_already_set();
+    switch (setup.error) {
+        case RunSetup::Error::None:
+            break;
+        case RunSetup::Error::Usage:
+            throw py::value_error(setup.why);
+        case RunSetup::Error::Unreadable:
+            throw SchemaFailure(setup.why);
+        case RunSetup::Error::Other:
+            throw std::runtime_error(setup.why);
+    }
+    if (!unopened.empty()) raiseOSError(openError, unopened, path);
+    py::list findings;
+    for (const Finding& f : collector.findings)
+        findings.append(findingMembers(f, collector.end.source));
+    return py::make_tuple(findings, summaryMembers(collector.end));
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_kxvfix, m) {
+    m.doc() = "The validator, as kxvalidate runs it; use the kxvfix package.";
+    py::register_exception<SchemaFailure>(m, "SchemaError");
+    m.def("load", &load, py::arg("root"));
+    m.def("validate", &validate, py::arg("path"), py::arg("args"));
+}

@@ -1,0 +1,120 @@
+"""End-to-end tests of the Python module: the same findings and summaries as kxvalidate's
+JSON output, errors as exceptions, calls from two threads at once."""
+
+import io
+import os
+import threading
+import unittest
+
+import kxvfix
+from test_kxvalidate import ROOT, ORDER, ProgramTest, lines
+
+EXAMPLES = os.path.join(ROOT, "examples")
+
+
+def example(name):
+    return os.path.join(EXAMPLES, name)
+
+
+class ModuleTest(ProgramTest):
+    def assertSameAsProgram(self, source, cli_args, **keywords):
+        status, summaries, findings = self.run_json(*cli_args, source, schema=False)
+        self.assertIn(status, (0, 1))
+        result = kxvfix.validate(source, **keywords)
+        self.assertEqual(([f.as_dict() for f in result.findings], result.summary),
+                         (findings, summaries[0]))
+        return result
+
+    def test_findings_and_summary_as_the_program_writes_them(self):
+        unknown_tag = self.write("break.fix", ORDER + "\r\n" + ORDER)  # a finding with a note
+        cases = [  # source, kxvalidate's options, the module's keywords
+            (example("orders.fix"), [], {}),
+            (example("faults.fix"), ["--framing", "stream"], {"framing": "stream"}),
+            (example("faults.fix"), ["--framing", "messages"], {"framing": "messages"}),
+            (example("faults.fix"), ["--strict"], {"strict": True}),
+            (example("orders.fix"), ["-o", "ValidateDataFormats=N", "--strict"],
+             {"strict": True, "options": {"ValidateDataFormats": "N"}}),
+            (unknown_tag, ["--framing", "stream"], {"framing": "stream"}),
+            (unknown_tag, ["-s", self.schema, "--delimiter", "SOH"],
+             {"schema": self.schema, "delimiter": "SOH"}),
+        ]
+        for source, cli_args, keywords in cases:
+            with self.subTest(source=os.path.basename(source), args=cli_args):
+                self.assertSameAsProgram(source, cli_args, **keywords)
+
+    def test_findings_are_results_not_exceptions(self):
+        result = kxvfix.validate(example("faults.fix"), framing="messages")
+        self.assertGreater(len(result.findings), 0)
+        first = result.findings[0]
+        self.assertEqual((first.file, first.message_number, first.check, first.note),
+                         (example("faults.fix"), 2, None, None))
+        self.assertNotEqual(result.summary["result"], 0)
+
+    def test_data_and_file_objects_as_the_file_they_hold(self):
+        path = example("faults.fix")
+        expected = kxvfix.validate(path, framing="messages")
+        with open(path, "rb") as data:
+            content = data.read()
+
+        def named(name):
+            return ([{**f.as_dict(), "file": name, "source": name} for f in expected.findings],
+                    {**expected.summary, "source": name})
+
+        with open(path, "rb") as opened:
+            cases = [(content, "<bytes>"), (memoryview(content), "<bytes>"),
+                     (io.BytesIO(content), "<stream>"), (opened, path)]
+            for source, name in cases:
+                with self.subTest(source=type(source).__name__):
+                    result = kxvfix.validate(source, framing="messages")
+                    self.assertEqual(([f.as_dict() for f in result.findings], result.summary),
+                                     named(name))
+
+    def test_errors_raised_with_the_programs_texts(self):
+        missing = self.local("missing.fix")
+        cases = [  # keywords, exception, text it holds
+            ({}, FileNotFoundError, "No such file or directory"),
+            ({"framing": "sideways"}, ValueError,
+             "--framing takes auto, stream or messages, not sideways"),
+            ({"framing": "stream", "strict": True}, ValueError,
+             "--framing stream cannot be used with --strict"),
+            ({"options": {"NoSuchOption": "1"}}, ValueError,
+             "the validator has no option NoSuchOption"),
+            ({"schema": self.local("none.xml")}, kxvfix.SchemaError,
+             "cannot open " + self.local("none.xml")),
+        ]
+        for keywords, error, text in cases:
+            with self.subTest(keywords=keywords):
+                source = missing if error is FileNotFoundError else example("orders.fix")
+                with self.assertRaises(error) as raised:
+                    kxvfix.validate(source, **keywords)
+                self.assertIn(text, str(raised.exception))
+        with self.assertRaises(FileNotFoundError) as raised:
+            kxvfix.validate(missing)
+        self.assertEqual(raised.exception.filename, missing)
+        for source in (3, io.StringIO("8=FIX.4.4")):  # neither a path nor bytes
+            with self.assertRaises(TypeError):
+                kxvfix.validate(source)
+
+    def test_two_threads_validate_at_once(self):
+        # Each file's own findings, whatever the other thread does meanwhile.
+        sources = [example("faults.fix"), self.write("many.fix", lines(*[ORDER] * 2000))]
+        alone = [kxvfix.validate(s, framing="messages") for s in sources]
+        together = [None, None]
+        start = threading.Barrier(2)
+
+        def work(i):
+            start.wait()
+            for _ in range(3):
+                together[i] = kxvfix.validate(sources[i], framing="messages")
+
+        threads = [threading.Thread(target=work, args=(i,)) for i in range(2)]
+        for t in threads:
+            t.start()
+        for t in threads:
+            t.join()
+        for a, b in zip(alone, together):
+            self.assertEqual((a.findings, a.summary), (b.findings, b.summary))
+
+
+if __name__ == "__main__":
+    unittest.main()
