@@ -1,0 +1,27 @@
+// The last bytes of a stream, in a circle of fixed size: appending drops the oldest.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+class ByteRing {
+  public:
+    // capacity: a power of two.
+    explicit ByteRing(int32_t capacity) : bytes_(static_cast<size_t>(capacity)) {}
+
+    // The stream's bytes [start(), end()) are held.
+    int64_t start() const { return start_; }
+    int64_t end() const { return end_; }
+    int64_t capacity() const { return static_cast<int64_t>(bytes_.size()); }
+    // Bytes that continue the stream at end(); the oldest go when there is no room.
+    void append(const unsigned char* bytes, size_t count);
+    // Up to count held bytes from offset into out: how many; -1 when offset is not held
+    // (0 at end()).
+    int32_t copy(int64_t offset, unsigned char* out, int32_t count) const;
+
+  private:
+    std::vector<unsigned char> bytes_;
+    int64_t start_ = 0;
+    int64_t end_ = 0;
+};
