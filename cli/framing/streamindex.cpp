@@ -76,7 +76,10 @@ __attribute__((target("avx2"))) size_t quietUntilAvx2(const unsigned char* bytes
 
 size_t quietUntil(const unsigned char* bytes, size_t at, size_t count) {
 #if defined(__x86_64__) || defined(__i386__)
-    static const auto widest = __builtin_cpu_supports("avx2") ? quietUntilAvx2 : quietUntilSse2;
+    static const auto widest = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") ? quietUntilAvx2 : quietUntilSse2;
+    }();
     return widest(bytes, at, count);
 #else
     return quietUntilSse2(bytes, at, count);

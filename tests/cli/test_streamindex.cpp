@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bytering.h"
 #include "streamlocator.h"
 #include "testutil.h"
 
@@ -146,6 +147,29 @@ TEST(StreamIndex, APlaceNoLongerHeldHasItsOffsetOnly) {
     EXPECT_EQ(gone.offset, 10);
     EXPECT_EQ((Place{gone.line, gone.column, gone.message, 0}), (Place{0, 0, 0, 0}));
     EXPECT_TRUE(gone.field.empty());
+}
+
+TEST(ByteRing, HoldsTheLastBytesAsItGrowsAndWraps) {
+    std::string all;
+    for (int i = 0; i < 100000; ++i) all += static_cast<char>(i * 7 + i / 251);
+    for (const size_t piece : {size_t{1}, size_t{1000}, size_t{4097}, size_t{40000}}) {
+        ByteRing ring(1 << 14);
+        for (size_t at = 0; at < all.size(); at += piece) {
+            const size_t n = std::min(piece, all.size() - at);
+            ring.append(reinterpret_cast<const unsigned char*>(&all[at]), n);
+            const int64_t held = std::min<int64_t>(static_cast<int64_t>(at + n), 1 << 14);
+            ASSERT_EQ(ring.end() - ring.start(), held) << piece << " " << at;
+            std::string copy(static_cast<size_t>(held), '\0');
+            ASSERT_EQ(ring.copy(ring.start(), reinterpret_cast<unsigned char*>(copy.data()),
+                                static_cast<int32_t>(held)),
+                      held);
+            ASSERT_EQ(copy, all.substr(static_cast<size_t>(ring.start()), copy.size()))
+                << piece << " " << at;
+        }
+        unsigned char byte;
+        EXPECT_EQ(ring.copy(ring.start() - 1, &byte, 1), -1);
+        EXPECT_EQ(ring.copy(ring.end(), &byte, 1), 0);
+    }
 }
 
 }  // namespace
