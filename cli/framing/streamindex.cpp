@@ -74,6 +74,54 @@ __attribute__((target("avx2"))) size_t quietUntilAvx2(const unsigned char* bytes
 }
 #endif
 
+// Masks of 16 bytes at `bytes`: what a look must see (hits), and UTF-8 continuation bytes.
+uint32_t block(const unsigned char* bytes, uint32_t& later) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    later = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))));
+    return static_cast<uint32_t>(_mm_movemask_epi8(
+        _mm_or_si128(eightEquals(bytes), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))));
+}
+
+// The same for 8 UTF-16 units, units[-2] and units[-1] readable; low surrogates are
+// continuations. One bit a unit.
+inline __m128i wideHits(const char16_t* units) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units - 1));
+    const __m128i pp = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units - 2));
+    const __m128i digit =
+        _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(pp, _mm_set1_epi16('0')), _mm_set1_epi16(9)),
+                        _mm_setzero_si128());
+    const __m128i pairs =
+        _mm_andnot_si128(digit, _mm_and_si128(_mm_cmpeq_epi16(v, _mm_set1_epi16('=')),
+                                              _mm_cmpeq_epi16(p, _mm_set1_epi16('8'))));
+    return _mm_or_si128(pairs, _mm_cmpeq_epi16(v, _mm_set1_epi16('\n')));
+}
+
+inline __m128i lowSurrogates(const char16_t* units) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+    return _mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(static_cast<short>(0xFC00))),
+                           _mm_set1_epi16(static_cast<short>(0xDC00)));
+}
+
+uint32_t unitBits(__m128i mask) {
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(mask, _mm_setzero_si128())));
+}
+
+uint32_t block(const char16_t* units, uint32_t& later) {
+    later = unitBits(lowSurrogates(units));
+    return unitBits(wideHits(units));
+}
+
+size_t quietUntil(const char16_t* units, size_t at, size_t count) {
+    for (; at + 16 <= count; at += 16) {
+        const __m128i seen =
+            _mm_or_si128(_mm_or_si128(wideHits(units + at), lowSurrogates(units + at)),
+                         _mm_or_si128(wideHits(units + at + 8), lowSurrogates(units + at + 8)));
+        if (_mm_movemask_epi8(seen) != 0) break;
+    }
+    return at;
+}
+
 size_t quietUntil(const unsigned char* bytes, size_t at, size_t count) {
 #if defined(__x86_64__) || defined(__i386__)
     static const auto widest = [] {
@@ -162,22 +210,23 @@ void StreamIndex<Unit>::see(int64_t offset, const unsigned char* bytes, size_t c
             const auto from = static_cast<size_t>(std::clamp<int64_t>(next_ - first, 0, n));
             index(bytes + from, n - from);
         } else {
-            units_.clear();
+            if (units_.size() < n / 2 + 1) units_.resize(n / 2 + 1);
+            size_t made = 0;
             size_t i = 0;
             int64_t unit = first / 2;  // of the first whole unit
             if (oddByte_ >= 0) {
                 const unsigned char pair[2] = {static_cast<unsigned char>(oddByte_), bytes[0]};
-                units_.push_back(feed_.unitAt(pair));
+                units_[made++] = feed_.unitAt(pair);
                 oddByte_ = -1;
                 i = 1;
             } else {
                 unit = (first + 1) / 2;
             }
-            for (; i + 1 < n; i += 2) units_.push_back(feed_.unitAt(bytes + i));
+            for (; i + 1 < n; i += 2) units_[made++] = feed_.unitAt(bytes + i);
             if (i < n) oddByte_ = bytes[i];
-            const auto from =
-                static_cast<size_t>(std::clamp<int64_t>(next_ - unit, 0, units_.size()));
-            index(units_.data() + from, units_.size() - from);
+            const auto from = static_cast<size_t>(
+                std::clamp<int64_t>(next_ - unit, 0, static_cast<int64_t>(made)));
+            index(units_.data() + from, made - from);
         }
         bytes += n;
         count -= n;
@@ -269,24 +318,9 @@ bool StreamIndex<Unit>::lookAt(char16_t u, int64_t at) {
     return true;
 }
 
+// The look, a block at a time where nothing in it needs a decision.
 template <typename Unit>
 size_t StreamIndex<Unit>::look(const Unit* units, size_t count) {
-    if constexpr (sizeof(Unit) == 1) {
-        return lookBytes(units, count);
-    } else {
-        for (size_t i = 0; i < count; ++i) {
-            if (!lookAt(units[i], next_ + static_cast<int64_t>(i))) {
-                slowFrom(next_ + static_cast<int64_t>(i));
-                return i;
-            }
-        }
-        return count;
-    }
-}
-
-// The look over bytes, 16 at a time where nothing in them needs a decision.
-template <typename Unit>
-size_t StreamIndex<Unit>::lookBytes(const unsigned char* units, size_t count) {
     size_t i = 0;
     const auto slowAt = [this](size_t at) {
         slowFrom(next_ + static_cast<int64_t>(at));
@@ -296,14 +330,11 @@ size_t StreamIndex<Unit>::lookBytes(const unsigned char* units, size_t count) {
         if (!lookAt(units[i], next_ + static_cast<int64_t>(i))) return slowAt(i);
 #if defined(__SSE2__)
     // The span is checked unit by unit, at least once a call.
-    for (; (i = quietUntil(units, i, count)) + 16 <= count; i += 16) {
+    constexpr size_t kBlock = 16 / sizeof(Unit);
+    for (; (i = quietUntil(units, i, count)) + kBlock <= count; i += kBlock) {
         const int64_t at = next_ + static_cast<int64_t>(i);
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-        auto hits = static_cast<uint32_t>(_mm_movemask_epi8(
-            _mm_or_si128(eightEquals(units + i), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n')))));
-        // 0x80 to 0xBF: below -64
-        auto later =
-            static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))));
+        uint32_t later = 0;
+        uint32_t hits = block(units + i, later);
         for (; hits != 0; hits &= hits - 1) {
             const auto k = static_cast<uint32_t>(__builtin_ctz(hits));
             if (later != 0) {  // characters of more than one byte: rare in FIX
@@ -322,7 +353,7 @@ size_t StreamIndex<Unit>::lookBytes(const unsigned char* units, size_t count) {
             // Messages mostly repeat the last BeginString: its units and SOH, looked at once.
             const size_t known = begin_.size();
             if (known > 0 && j + 1 + known <= count &&
-                std::memcmp(units + j + 1, begin_.data(), known) == 0) {
+                std::memcmp(units + j + 1, begin_.data(), known * sizeof(Unit)) == 0) {
                 delimiterPending_ = false;
                 continue;
             }
@@ -336,7 +367,7 @@ size_t StreamIndex<Unit>::lookBytes(const unsigned char* units, size_t count) {
         }
         if (later != 0) nonStarts_ += __builtin_popcount(later);
         if (delimiterPending_) {  // the rest of the data holds the BeginString still
-            i += 16;
+            i += kBlock;
             break;
         }
     }

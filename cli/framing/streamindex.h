@@ -103,7 +103,6 @@ class StreamIndex {
     // Fast: a look from message start to message start; the units taken before a Finder
     // takes over.
     size_t look(const Unit* units, size_t count);
-    size_t lookBytes(const unsigned char* units, size_t count);
     // One unit at `at`: false when a Finder must decide from there.
     bool lookAt(char16_t u, int64_t at);
     // A message begins at `at`, after a SOH.
@@ -138,7 +137,7 @@ class StreamIndex {
     char16_t before1_ = 0;
     char16_t before2_ = 0;
     bool delimiterPending_ = false;
-    std::vector<unsigned char> begin_;  // the last BeginString value and SOH looked at whole
+    std::vector<Unit> begin_;  // the last BeginString value and SOH looked at whole
     // Slow.
     Finder<Unit> finder_;
     std::deque<Checkpoint> checkpoints_;

@@ -101,6 +101,20 @@ std::string repeated(const std::string& text, size_t times) {
     return out;
 }
 
+// UTF-16, least significant byte first, each "@" a character of two units.
+std::string wideWithPairs(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '@') {
+            out += std::string("\x3D\xD8\x00\xDE", 4);
+        } else {
+            out += c;
+            out += '\0';
+        }
+    }
+    return out;
+}
+
 TEST(StreamIndex, PlacesAsAFinderCarriedFromTheStart) {
     for (const auto& [name, text] : kStreams) {
         const std::string bytes = repeated(text, 6);
@@ -112,6 +126,8 @@ TEST(StreamIndex, PlacesAsAFinderCarriedFromTheStart) {
         const std::string marked = "\xFE\xFF" + testutil::utf16(bytes, true);
         expectPlacesAsCarried<char16_t>(marked, true, 1, {1 << 12, 1}, name + ", UTF-16 marked");
     }
+    const std::string pairs = wideWithPairs(repeated("8=FIX.4.4|35=D|58=a@@@@@@@@@@@@|10=0|", 6));
+    expectPlacesAsCarried<char16_t>(pairs, false, 0, {1 << 12, 1}, "characters of two units");
 }
 
 TEST(StreamIndex, AMessageLongerThanALookHandsOverToAFinder) {
