@@ -1,6 +1,7 @@
 #!/bin/sh
 # Every throughput target in one run, each program beside the peer validator and the floor:
 #   large    one file of SIZE_MIB (kxvalidate, the peer, the floor, the read limit)
+#   fault    the same file with one finding in its last message, against the clean one
 #   small    2,000 files of 20 messages (kxvalidate in one run, the peer on the same files)
 #   lines    the corpus one message per line, validated message by message, and judged
 #            by the dictionary checks too (--strict)
@@ -50,6 +51,7 @@ for i in $(seq "$runs"); do
   timed read "$build/bin/readlimit" "$corpus"
   timed floor "$build/bin/floor" "$corpus"
   timed kx "$kx" -q "$corpus"
+  timed kx_fault "$kx" -q "$work/last-fault.fix"
   [ -n "$peer" ] && timed peer "$peer" "$dictionary" "$corpus"
   timed kx_small "$kx" -q "$work"/small/*.fix
   [ -n "$peer" ] && timed peer_small "$peer" "$dictionary" "$work"/small/*.fix
@@ -74,7 +76,8 @@ reuse_us=$("$build/bin/validate_bench" schemas/FIX44.xml "$one" 20001 | sed -n '
 
 awk -v b="$bytes" -v m="$messages" -v sm="$small_messages" -v runs="$runs" \
     -v r="$(median read 2)" -v f="$(median floor 2)" -v k="$(median kx 2)" -v p="$(median peer 2)" \
-    -v rss="$(median kx 3)" -v ks="$(median kx_small 2)" -v ps="$(median peer_small 2)" \
+    -v rss="$(median kx 3)" -v kf="$(median kx_fault 2)" \
+    -v ks="$(median kx_small 2)" -v ps="$(median peer_small 2)" \
     -v kl="$(median kx_lines 2)" -v kst="$(median kx_strict 2)" -v klr="$(median kx_lines 3)" \
     -v kstr="$(median kx_strict 3)" -v kh="$(median kx_half 2)" -v kj="$(median kx_jobs 2)" \
     -v ph="$(median peer_half 2)" -v pp="$(median peer_pair 2)" \
@@ -88,6 +91,7 @@ awk -v b="$bytes" -v m="$messages" -v sm="$small_messages" -v runs="$runs" \
   printf "| kxvalidate | %.3f | %.0f | %.0f |\n", k, mb / k, m / k
   if (p != "") printf "| peer | %.3f | %.0f | %.0f |\n", p, mb / p, m / p
   printf "\n| other shapes | kxvalidate | peer | figure |\n|---|---|---|---|\n"
+  printf "| one finding at the end of the large file | %.3f s | | %.2fx the clean file |\n", kf, kf / k
   if (ps != "") printf "| 2,000 files of 20 messages | %.3f s | %.3f s | peer / kxvalidate %.1fx |\n", ks, ps, ps / ks
   else printf "| 2,000 files of 20 messages | %.3f s | | |\n", ks
   printf "| one message per line, messages framing | %.3f s | | %.0f messages/s |\n", kl, m / kl

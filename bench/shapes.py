@@ -7,7 +7,8 @@ writes into WORKDIR: messages (the corpus's message count); small/ (2,000 files 
 messages, and small/messages); lines.fix (every message on a line of its own);
 half-a.fix and half-b.fix (the corpus's two halves, cut between messages); utf16.fix (the
 first quarter in UTF-16, least significant byte first) and utf16-source.fix (that quarter
-in 8 bits). Files already there are kept.
+in 8 bits); last-fault.fix (the corpus with a wrong CheckSum in its last message). Files
+already there are kept.
 """
 
 import os
@@ -49,6 +50,10 @@ def main():
     half = len(all_messages) // 2
     write(os.path.join(work, "half-a.fix"), b"".join(all_messages[:half]))
     write(os.path.join(work, "half-b.fix"), b"".join(all_messages[half:]))
+    # One finding at the end: the last message's CheckSum off by one.
+    at = data.rindex(END) + len(END)
+    wrong = b"%03d" % ((int(data[at:at + 3]) + 1) % 256)
+    write(os.path.join(work, "last-fault.fix"), data[:at] + wrong + data[at + 3:])
     quarter = b"".join(all_messages[:len(all_messages) // 4])
     write(os.path.join(work, "utf16-source.fix"), quarter)
     write(os.path.join(work, "utf16.fix"), quarter.decode("latin-1").encode("utf-16-le"))

@@ -101,6 +101,16 @@ void Finder<Unit>::finish() {
     if (column_ > 1 && !lineHasMessage_) ++passedOver_;
 }
 
+template <typename Unit>
+void Finder<Unit>::resumeAt(int64_t offset, int64_t line, int64_t column, int64_t messagesBefore) {
+    *this = Finder(given_);
+    offset_ = offset;
+    line_ = line;
+    column_ = column;
+    lineStart_ = false;
+    current_.number = messagesBefore;
+}
+
 // What needs no decision unit by unit: text up to a possible "8" or a line break, and in a
 // message the common run of values, one-unit delimiters, tags of digits and their "=".
 template <typename Unit>

@@ -101,6 +101,10 @@ class Finder {
     void finish();
     // A leading byte-order mark: taken, but no character of the first line.
     void skipByteOrderMark(int64_t units) { offset_ += units; }
+    // Stands as a finder fed the text up to `offset` stands when "8=" begins message
+    // `messagesBefore + 1` there, after a SOH: a finder fed from here on places and numbers
+    // as that one does (lines passed over aside).
+    void resumeAt(int64_t offset, int64_t line, int64_t column, int64_t messagesBefore);
 
     // During the last scan or finish: a message ended (endedMessage()), a message started
     // (message()). Both happen at once when a message begins where the last one was cut.

@@ -13,40 +13,9 @@ constexpr int64_t kMsgTypeLook = 4096;
 }  // namespace
 
 template <typename Unit>
-StreamLocator<Unit>::StreamLocator(KXByteSource& bytes, bool msbFirst, int64_t byteOrderMark)
-    : bytes_(bytes), msbFirst_(msbFirst) {
-    finder_.skipByteOrderMark(byteOrderMark);
-}
-
-template <typename Unit>
-Unit StreamLocator<Unit>::unitAt(const unsigned char* bytes) const {
-    if constexpr (sizeof(Unit) == 1) {
-        return bytes[0];
-    } else {
-        return static_cast<Unit>(msbFirst_ ? bytes[0] << 8 | bytes[1] : bytes[1] << 8 | bytes[0]);
-    }
-}
-
-template <typename Unit>
-bool StreamLocator<Unit>::feed(Finder<Unit>& finder, int64_t unit, bool toMessageEnd) {
-    constexpr int64_t kUnit = sizeof(Unit);
-    read_.resize(kChunk);
-    units_.resize(kChunk / kUnit);
-    std::vector<unsigned char>& bytes = read_;
-    std::vector<Unit>& units = units_;
-    while (finder.offset() < unit) {
-        const int64_t want = std::min<int64_t>(unit - finder.offset(), kChunk / kUnit);
-        const int32_t n = bytes_.readAt(finder.offset() * kUnit, bytes.data(),
-                                        static_cast<int32_t>(want * kUnit));
-        if (n < kUnit) return false;
-        const size_t count = static_cast<size_t>(n / kUnit);
-        for (size_t i = 0; i < count; ++i) units[i] = unitAt(&bytes[i * kUnit]);
-        for (size_t done = 0; done < count;) {
-            done += finder.scan(units.data() + done, count - done);
-            if (toMessageEnd && finder.ended()) return true;
-        }
-    }
-    return true;
+StreamLocator<Unit>::StreamLocator(StreamIndex<Unit>& index)
+    : index_(index), feed_(index.bytes(), index.msbFirst()) {
+    finder_.skipByteOrderMark(index.byteOrderMark());
 }
 
 template <typename Unit>
@@ -54,7 +23,12 @@ Location StreamLocator<Unit>::locate(int64_t position, int64_t endOfData) {
     constexpr int64_t kUnit = sizeof(Unit);
     Location where;
     where.offset = position;
-    feed(finder_, position / kUnit);
+    index_.resume(position / kUnit, finder_.offset(), finder_);
+    if (finder_.offset() < position / kUnit && finder_.offset() * kUnit < index_.heldFrom()) {
+        located_ = MessageInfo{};  // its bytes are gone: nothing but the offset is known
+        return where;
+    }
+    feed_.feed(finder_, position / kUnit);
     where.line = finder_.line();
     where.column = finder_.column();
     if (endOfData >= 0 && position >= endOfData) {
@@ -63,15 +37,15 @@ Location StreamLocator<Unit>::locate(int64_t position, int64_t endOfData) {
     }
     // A field that begins a message is that message's: the finder knows so past its "8=".
     Finder<Unit> ahead = finder_;
-    feed(ahead, position / kUnit + 2);
+    feed_.feed(ahead, position / kUnit + 2);
     located_ = ahead.message();
     where.message = located_.number;
     // The field as the validator reads it: up to its SOH, at most kFieldShown characters.
     unsigned char bytes[(kFieldShown + 1) * 2];
-    const int32_t n = bytes_.readAt(position, bytes, static_cast<int32_t>(sizeof bytes));
+    const int32_t n = index_.bytes().readAt(position, bytes, static_cast<int32_t>(sizeof bytes));
     std::basic_string<Unit> field;
     for (int32_t i = 0; i + kUnit <= n; i += static_cast<int32_t>(kUnit)) {
-        const Unit u = unitAt(&bytes[i]);
+        const Unit u = feed_.unitAt(&bytes[i]);
         if (u == Delimiter::kSoh) break;
         field += u;
     }
@@ -81,7 +55,7 @@ Location StreamLocator<Unit>::locate(int64_t position, int64_t endOfData) {
     // up to the end of the message.
     while (ahead.inMessage() && ahead.message().msgType.length == 0 &&
            ahead.offset() - finder_.offset() < kMsgTypeLook &&
-           feed(ahead, ahead.offset() + 64, true)) {
+           feed_.feed(ahead, ahead.offset() + 64, true)) {
     }
     const MessageInfo& m = ahead.ended() ? ahead.endedMessage() : ahead.message();
     const Captured& type = m.number == where.message ? m.msgType : located_.msgType;
@@ -99,11 +73,11 @@ std::basic_string<Unit> StreamLocator<Unit>::messageText(int64_t units) {
     while (static_cast<int64_t>(text.size()) < units) {
         const int64_t want =
             std::min<int64_t>(units - static_cast<int64_t>(text.size()), kChunk / kUnit);
-        const int32_t n = bytes_.readAt(start + static_cast<int64_t>(text.size()) * kUnit,
-                                        read_.data(), static_cast<int32_t>(want * kUnit));
+        const int32_t n = index_.bytes().readAt(start + static_cast<int64_t>(text.size()) * kUnit,
+                                                read_.data(), static_cast<int32_t>(want * kUnit));
         if (n < kUnit) break;
         for (int32_t i = 0; i + kUnit <= n; i += static_cast<int32_t>(kUnit))
-            text += unitAt(&read_[static_cast<size_t>(i)]);
+            text += feed_.unitAt(&read_[static_cast<size_t>(i)]);
     }
     return text;
 }

@@ -87,8 +87,7 @@ void MessageCounter::see(int64_t offset, const unsigned char* bytes, size_t coun
 
 int32_t FileStreamSource::readAt(int64_t offset, void* buffer, int32_t count) {
     const int32_t n = input_.readAt(offset, buffer, count);
-    if (n > 0)
-        counter_.see(offset, static_cast<const unsigned char*>(buffer), static_cast<size_t>(n));
+    if (n > 0) seen_(offset, static_cast<const unsigned char*>(buffer), static_cast<size_t>(n));
     return n;
 }
 
@@ -98,13 +97,10 @@ int32_t HistorySource::readAt(int64_t offset, void* buffer, int32_t count) {
 
 int32_t HistorySource::copy(int64_t offset, void* buffer, int32_t count, bool mayDrop) {
     if (offset < window_.start() || count < 0) return -1;
+    // A look may have read ahead already, even to the end of the data.
     while (offset >= window_.end()) {
         const int64_t dropTo = furthest_ - kBackMargin;
-        if (mayDrop && dropTo > window_.start()) {
-            if (onDrop_) onDrop_(dropTo);
-            window_.release(dropTo);
-            continue;  // the hook may have read ahead, even to the end of the data
-        }
+        if (mayDrop && dropTo > window_.start()) window_.release(dropTo);
         if (!window_.fill()) return window_.failed() ? -1 : 0;
     }
     // A look is whole up to the end of the data: it reads on, and drops nothing.
@@ -113,7 +109,8 @@ int32_t HistorySource::copy(int64_t offset, void* buffer, int32_t count, bool ma
     const auto n = static_cast<int32_t>(std::min<int64_t>(count, window_.end() - offset));
     std::memcpy(buffer, window_.at(offset), static_cast<size_t>(n));
     if (mayDrop) {
-        counter_.see(offset, window_.at(offset), static_cast<size_t>(n));
+        // The copy: what is told of them may read ahead, and the window move.
+        seen_(offset, static_cast<const unsigned char*>(buffer), static_cast<size_t>(n));
         furthest_ = std::max(furthest_, offset + n);
     }
     return n;

@@ -1,6 +1,6 @@
 // Sources for the stream framing, where a validator reads the whole file as it is: a
 // regular file read straight through, or a forward-only input with the recent past kept
-// for the reader to go back to. Both count the messages that pass.
+// for the reader to go back to. Both tell what passes (to count messages, to index).
 #pragma once
 
 #include <cstdint>
@@ -29,30 +29,31 @@ class MessageCounter {
     Meter* meter_;
 };
 
+// Told of the bytes a reader reads as they pass: [offset, offset + count).
+using Seen = std::function<void(int64_t offset, const unsigned char* bytes, size_t count)>;
+
 // A regular file, read where the reader asks.
 class FileStreamSource : public KXByteSource {
   public:
-    FileStreamSource(Input& input, MessageCounter& counter) : input_(input), counter_(counter) {}
+    FileStreamSource(Input& input, Seen seen) : input_(input), seen_(std::move(seen)) {}
     int32_t readAt(int64_t offset, void* buffer, int32_t count) override;
 
   private:
     Input& input_;
-    MessageCounter& counter_;
+    Seen seen_;
 };
 
 // A forward-only input: what lies more than kBackMargin behind the furthest byte read is
-// dropped, after a hook has been told.
+// dropped.
 class HistorySource : public KXByteSource {
   public:
     static constexpr int64_t kBackMargin = int64_t{1} << 20;
 
-    HistorySource(Window<unsigned char>& window, MessageCounter& counter)
-        : window_(window), counter_(counter), peek_(*this) {}
-    // Called with the byte offset up to which bytes are about to be dropped.
-    void onDrop(std::function<void(int64_t)> hook) { onDrop_ = std::move(hook); }
+    HistorySource(Window<unsigned char>& window, Seen seen)
+        : window_(window), seen_(std::move(seen)), peek_(*this) {}
     int32_t readAt(int64_t offset, void* buffer, int32_t count) override;
     // The same bytes, read without dropping any, and all of them up to the end of the data
-    // (fewer only where a read fails): for locating while the reader reads.
+    // (fewer only where a read fails): for a look past what the reader has read.
     KXByteSource& peek() { return peek_; }
 
   private:
@@ -70,8 +71,7 @@ class HistorySource : public KXByteSource {
     int32_t copy(int64_t offset, void* buffer, int32_t count, bool mayDrop);
 
     Window<unsigned char>& window_;
-    MessageCounter& counter_;
+    Seen seen_;
     Peek peek_;
-    std::function<void(int64_t)> onDrop_;
     int64_t furthest_ = 0;
 };

@@ -62,19 +62,27 @@ void checkStream(Input& input, const Sample& sample, const Decision& d, FileCont
     const bool regular = input.size() >= 0;
     std::unique_ptr<Window<unsigned char>> window;
     std::unique_ptr<KXByteSource> source;
-    KXByteSource* bytes = &input;
+    std::unique_ptr<StreamIndex<Unit>> index;
+    const Seen seen = [&](int64_t offset, const unsigned char* bytes, size_t count) {
+        counter.see(offset, bytes, count);
+        index->see(offset, bytes, count);
+    };
+    KXByteSource* ahead = &input;
     if (regular) {
-        source = std::make_unique<FileStreamSource>(input, counter);
+        source = std::make_unique<FileStreamSource>(input, seen);
     } else {
         window = std::make_unique<Window<unsigned char>>(input, sample.head, false);
-        auto history = std::make_unique<HistorySource>(*window, counter);
-        bytes = &history->peek();
+        auto history = std::make_unique<HistorySource>(*window, seen);
+        ahead = &history->peek();
         source = std::move(history);
     }
     // Located as the validator reads UTF-16: in its mark's byte order, else least
     // significant byte first.
     const bool marked = sizeof(Unit) == 2 && d.byteOrderMark == 1;
-    StreamLocator<Unit> locator(*bytes, marked && d.msbFirst, marked ? 1 : 0);
+    index = std::make_unique<StreamIndex<Unit>>(*ahead, marked && d.msbFirst, marked ? 1 : 0);
+    index->onDrop([&ctx] { ctx.unit.catchUp(); });
+    KXByteSource* bytes = &index->bytes();
+    StreamLocator<Unit> locator(*index);
     const auto endOfData = [&]() -> int64_t {
         if (regular) return input.size();
         return window->atEnd() ? window->end() : -1;
@@ -102,12 +110,6 @@ void checkStream(Input& input, const Sample& sample, const Decision& d, FileCont
         }
         ctx.emit(std::move(f), &*schema);
     };
-    if (!regular) {
-        static_cast<HistorySource&>(*source).onDrop([&](int64_t until) {
-            ctx.unit.catchUp();
-            locator.advanceTo(until);
-        });
-    }
     int32_t result = 0;
     {
         const Publication published(ctx.name, *source);

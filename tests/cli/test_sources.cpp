@@ -146,34 +146,30 @@ TEST(MessageSource, AFailedReadEndsTheMessageAndIsSeen) {
     EXPECT_EQ(r.window.stoppedAt(), 18);
 }
 
-TEST(HistorySource, KeepsTheRecentPastAndServesWhatTheDropHookReadAhead) {
+TEST(HistorySource, KeepsTheRecentPastAndServesWhatALookReadAhead) {
     const std::string text(3 << 20, 'x');
     MemoryInput input(text, 1 << 16);
     Window<unsigned char> window(input, "", false);
-    MessageCounter counter(false, false);
-    HistorySource history(window, counter);
-    int64_t dropped = 0;
-    // The hook reads ahead to the end of the data while the reader waits for its next bytes.
-    history.onDrop([&history, &dropped](int64_t until) {
-        dropped = until;
-        char byte;
-        for (int64_t at = until; history.peek().readAt(at, &byte, 1) == 1;) at += 1 << 16;
-    });
+    HistorySource history(window, [](int64_t, const unsigned char*, size_t) {});
     std::vector<char> buffer(1 << 16);
     int64_t read = 0;
-    for (int32_t n; (n = history.readAt(read, buffer.data(), 1 << 16)) > 0;) read += n;
+    for (int32_t n; (n = history.readAt(read, buffer.data(), 1 << 16)) > 0;) {
+        read += n;
+        // A look reads ahead to the end of the data while the reader waits for its next bytes.
+        char byte;
+        for (int64_t at = read; history.peek().readAt(at, &byte, 1) == 1;) at += 1 << 16;
+    }
     EXPECT_EQ(read, static_cast<int64_t>(text.size()));
-    EXPECT_GT(dropped, 0);
     EXPECT_EQ(history.readAt(read - HistorySource::kBackMargin, buffer.data(), 4), 4);
-    EXPECT_EQ(history.readAt(dropped - 1, buffer.data(), 4), -1);
+    EXPECT_EQ(history.readAt(read - HistorySource::kBackMargin - (1 << 16) - 1, buffer.data(), 4),
+              -1);
 }
 
 TEST(HistorySource, ALookReadsOnPastWhatTheReaderHasRead) {
     const std::string text = testutil::fix("8=FIX.4.4|9=5|35=D|10=000|");
     MemoryInput input(text, 4);
     Window<unsigned char> window(input, "", false);
-    MessageCounter counter(false, false);
-    HistorySource history(window, counter);
+    HistorySource history(window, [](int64_t, const unsigned char*, size_t) {});
     char buffer[64];
     ASSERT_EQ(history.readAt(0, buffer, 3), 3);
     // The field the reader stands in, whole, though the window ends within it.
