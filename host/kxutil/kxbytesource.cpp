@@ -1,5 +1,5 @@
 #include <atomic>
-#include <functional>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <new>
@@ -22,8 +22,17 @@ std::mutex& registryMutex() {
     return mutex;
 }
 
+// Names ordered by length, then by their bytes: each comparison is one memcmp at most.
+struct ShortFirst {
+    using is_transparent = void;
+    bool operator()(std::u16string_view a, std::u16string_view b) const {
+        if (a.size() != b.size()) return a.size() < b.size();
+        return std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) < 0;
+    }
+};
+
 // Looked up by view, so that a reader opening a source allocates nothing.
-using Registry = std::map<std::u16string, Published, std::less<>>;
+using Registry = std::map<std::u16string, Published, ShortFirst>;
 
 Registry& registry() {
     static Registry published;

@@ -340,7 +340,8 @@ class MemorySchema : public KXByteSource {
     void rewrite(std::string text) { text_ = std::move(text); }
     int32_t readAt(int64_t offset, void* buffer, int32_t count) override {
         if (offset > static_cast<int64_t>(text_.size())) return -1;
-        const size_t n = std::min(static_cast<size_t>(count), text_.size() - offset);
+        const size_t n =
+            std::min(static_cast<size_t>(count), text_.size() - static_cast<size_t>(offset));
         std::memcpy(buffer, text_.data() + offset, n);
         return static_cast<int32_t>(n);
     }
