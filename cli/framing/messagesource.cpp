@@ -1,6 +1,7 @@
 #include "messagesource.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -168,8 +169,15 @@ int32_t MessageSource<Unit>::readAt(int64_t offset, void* buffer, int32_t count)
         const int64_t n = std::min(end - served_.original, room - done);
         const Unit* units = window_.at(served_.original);
         const auto delimiter = static_cast<Unit>(d.known() ? d.unit : Delimiter::kSoh);
-        for (int64_t i = 0; i < n; ++i)
-            put(done + i, units[i] == delimiter ? Delimiter::kSoh : units[i]);
+        if constexpr (kUnit == 1) {
+            unsigned char* run = out + done;
+            std::memcpy(run, units, static_cast<size_t>(n));
+            if (delimiter != Delimiter::kSoh)
+                std::replace(run, run + n, delimiter, static_cast<Unit>(Delimiter::kSoh));
+        } else {
+            for (int64_t i = 0; i < n; ++i)
+                put(done + i, units[i] == delimiter ? Delimiter::kSoh : units[i]);
+        }
         served_.original += n;
         served_.presented += n;
         done += n;

@@ -31,6 +31,7 @@ class SchemaSnapshots::Snapshot : public KXByteSource {
         out = stat_;
         return true;
     }
+    bool fixed() const override { return true; }
 
   private:
     std::vector<char> bytes_;

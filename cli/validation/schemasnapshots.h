@@ -1,7 +1,9 @@
 // Each schema file a run uses, read once and presented to the validators from memory under
-// its own name. A validator keeps its model while the schema it reads is unchanged, and it
-// asks on every call; a snapshot answers from memory, where the file system would answer
-// a system call a message. A schema edited while a run goes on counts from the next run.
+// its own name. A validator keeps its model while the schema it reads is unchanged; a
+// snapshot is fixed, so a validator asks again only when the publications change (once a
+// file, as each file's source is published), and answers from memory, where the file
+// system would answer a system call. A schema edited while a run goes on counts from the
+// next run.
 #pragma once
 
 #include <map>

@@ -1,7 +1,10 @@
+#include <atomic>
+#include <cstring>
+#include <map>
 #include <mutex>
 #include <new>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 
 #include "kxutil/internal/sourceregistry.h"
 #include "kxutil/kxfileproxy.h"
@@ -19,16 +22,31 @@ std::mutex& registryMutex() {
     return mutex;
 }
 
-std::unordered_map<std::u16string, Published>& registry() {
-    static std::unordered_map<std::u16string, Published> published;
+// Names ordered by length, then by their bytes: each comparison is one memcmp at most.
+struct ShortFirst {
+    using is_transparent = void;
+    bool operator()(std::u16string_view a, std::u16string_view b) const {
+        if (a.size() != b.size()) return a.size() < b.size();
+        return std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) < 0;
+    }
+};
+
+// Looked up by view, so that a reader opening a source allocates nothing.
+using Registry = std::map<std::u16string, Published, ShortFirst>;
+
+Registry& registry() {
+    static Registry published;
     return published;
 }
 
 Published* find(const char16_t* name) {
     if (name == nullptr) return nullptr;
-    const auto it = registry().find(name);
+    const auto it = registry().find(std::u16string_view(name));
     return it != registry().end() ? &it->second : nullptr;
 }
+
+// Moved under the registry's lock, read without it.
+std::atomic<uint64_t> changes{0};
 
 }  // namespace
 
@@ -38,11 +56,16 @@ bool KXByteSource::stat(KXFileStat& /*out*/) const {
     return false;
 }
 
+bool KXByteSource::fixed() const {
+    return false;
+}
+
 bool KXSources::publish(const char16_t* name, KXByteSource* source) {
     if (name == nullptr || source == nullptr) return false;
     try {
         const std::lock_guard<std::mutex> lock(registryMutex());
         registry()[name] = Published{source, nullptr};
+        ++changes;
         return true;
     } catch (const std::bad_alloc&) {
         return false;
@@ -52,13 +75,25 @@ bool KXSources::publish(const char16_t* name, KXByteSource* source) {
 void KXSources::withdraw(const char16_t* name) {
     if (name == nullptr) return;
     const std::lock_guard<std::mutex> lock(registryMutex());
-    registry().erase(name);
+    const auto it = registry().find(std::u16string_view(name));
+    if (it != registry().end()) registry().erase(it);
+    ++changes;
 }
 
 int64_t KXSources::readerPosition(const char16_t* name) {
     const std::lock_guard<std::mutex> lock(registryMutex());
     const Published* entry = find(name);
     return entry != nullptr && entry->reader != nullptr ? entry->reader->tell() : -1;
+}
+
+uint64_t KXSources::generation() {
+    return changes.load();
+}
+
+bool KXSources::isFixed(const char16_t* name) {
+    const std::lock_guard<std::mutex> lock(registryMutex());
+    const Published* entry = find(name);
+    return entry != nullptr && entry->source->fixed();
 }
 
 KXByteSource* KXSources::attach(const char16_t* name, const KXFileProxy* reader) {

@@ -25,6 +25,10 @@ class KXUTIL_API KXByteSource {
     // the source cannot tell, which readers take as changed each time; a source whose
     // content never changes under one answer may give times of 0.
     virtual bool stat(KXFileStat& out) const;
+    // True when neither the content nor what stat says changes while the source is
+    // published: a reader may keep what it made of it, without asking again, for as long
+    // as KXSources::generation() is unchanged. False by default.
+    virtual bool fixed() const;
 };
 
 namespace KXSources {
@@ -37,5 +41,10 @@ KXUTIL_API void withdraw(const char16_t* name);
 // The read position (tell) of the proxy that has `name` open; -1 when the name is not
 // published or no proxy reads it. A host asks this while a reader reports on the source.
 KXUTIL_API int64_t readerPosition(const char16_t* name);
+// Changes with every publish and withdraw: while it is unchanged, each name opens the
+// same source as when it was read.
+KXUTIL_API uint64_t generation();
+// Whether `name` is published with a source that says it is fixed().
+KXUTIL_API bool isFixed(const char16_t* name);
 
 }  // namespace KXSources

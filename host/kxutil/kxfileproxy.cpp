@@ -13,6 +13,8 @@ constexpr int32_t kMaxBufferSize = 1 << 24;
 // A long file is read this much at a time: fewer calls into the system, and the buffer
 // still fits the processor's caches.
 constexpr int32_t kLongRead = 1 << 18;
+// Bytes of the largest unit, which makeRoom keeps before the window for wputBack.
+constexpr int32_t kKeptUnit = 2;
 
 bool machineIsMSBFirst() {
     const char16_t probe = 1;
@@ -143,7 +145,9 @@ void KXFileProxy::makeRoom() {
         filled_ -= keepFrom;
     }
     if (capacity_ - filled_ >= readSize_) return;
-    const int32_t capacity = std::max(filled_ + readSize_, capacity_ * 2);
+    // Room for the unit kept before the window too: the next read of this size fits
+    // without growing, and a buffer kept over a close serves the next source as it is.
+    const int32_t capacity = std::max(filled_ + readSize_, capacity_ * 2) + kKeptUnit;
     auto* storage = new char16_t[static_cast<size_t>(capacity + kPadding + 1) / 2];
     if (storage_ != nullptr) std::memcpy(storage, storage_, static_cast<size_t>(filled_));
     delete[] storage_;

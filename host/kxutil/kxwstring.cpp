@@ -16,6 +16,20 @@ int32_t textLength(const char16_t* text) {
     return n;
 }
 
+// Whether each byte of text is the one unit it converts to: any byte of a byte character
+// set, ASCII in UTF-8 (the Windows code page is left to the system).
+bool widensAsIs(const char* text, size_t length, KX_CSET cset) {
+    if (cset != KX_CSET_DEFAULT) return true;
+#if defined(_WIN32)
+    (void)text;
+    (void)length;
+    return false;
+#else
+    return std::all_of(text, text + length,
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+#endif
+}
+
 }  // namespace
 
 KXWString::KXWString(const KXWString& other) {
@@ -101,9 +115,18 @@ void KXWString::reserve(int32_t length) {
 }
 
 bool KXWString::Assign(const char* text, KX_CSET cset, int32_t length) {
-    std::u16string converted;
     const size_t n =
         length < 0 ? (text != nullptr ? std::strlen(text) : 0) : static_cast<size_t>(length);
+    if (n > 0 && widensAsIs(text, n, cset)) {
+        // Unit for byte, straight into this string: no conversion buffer.
+        reserve(static_cast<int32_t>(n));
+        std::transform(text, text + n, data_,
+                       [](char c) { return static_cast<char16_t>(static_cast<unsigned char>(c)); });
+        length_ = static_cast<int32_t>(n);
+        data_[length_] = 0;
+        return true;
+    }
+    std::u16string converted;
     const bool lossless = kxutil::toUtf16(text, n, cset, converted);
     assign(converted.data(), static_cast<int32_t>(converted.size()));
     return lossless;

@@ -38,6 +38,7 @@ BATCHERR KXFIXValidator::validateSource(const KXConnTarget& target) {
     }
     int64_t checkTotal = 0;
     const BATCHERR result = walker.walkFile(fixDoc, *schema, findings(), checkTotal);
-    fixDoc.close(false);
+    // The buffer serves the next call: a host validating message by message calls often.
+    fixDoc.close(true);
     return result;
 }

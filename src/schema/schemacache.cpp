@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "kxutil/kxbytesource.h"
 #include "kxutil/kxfileproxy.h"
 #include "kxutil/kxfilestat.h"
 #include "kxutil/kxstring.h"
@@ -83,8 +84,15 @@ std::unique_ptr<SchemaCache::Loaded> SchemaCache::loadAfresh(const KXWString& pa
 
 bool SchemaCache::stillCurrent() {
     if (!last_->reusable) return false;
+    // Read first: a publication made during the look shows at the next call.
+    const uint64_t generation = KXSources::generation();
+    if (last_->fixedAt == generation) return true;
     const std::vector<FileRead>& files = last_->handler.getReadFiles().files;
-    for (size_t i = 0; i < files.size(); ++i)
+    bool fixed = true;
+    for (size_t i = 0; i < files.size(); ++i) {
         if (!stillAsRead(files[i], last_->knownSince[i])) return false;
+        fixed = fixed && KXSources::isFixed(files[i].path.c_str());
+    }
+    if (fixed) last_->fixedAt = generation;
     return true;
 }

@@ -3,12 +3,14 @@
 //
 // A call still answers for the files as they are now: each is looked at (identity, size,
 // change times) on every call, and read and hashed again when a change could hide within
-// the file system's time precision, as build tools do. Anything else (a file the parse
-// could not record, one that changed while it was read) is loaded afresh each time.
+// the file system's time precision, as build tools do. Files that are all fixed published
+// sources are looked at again only once the host's publications have changed. Anything else (a file
+// the parse could not record, one that changed while it was read) is loaded afresh each time.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "kxutil/kxfilestat.h"
@@ -51,6 +53,9 @@ class SchemaCache {
         // of: the start of the load, or of a later reading that found it alike.
         std::vector<int64_t> knownSince;
         bool reusable = false;
+        // The publications (KXSources::generation) under which every file was last found
+        // a fixed source: unset while any is not.
+        std::optional<uint64_t> fixedAt;
     };
     std::unique_ptr<Loaded> loadAfresh(const KXWString& path);
     bool stillCurrent();

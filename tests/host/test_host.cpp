@@ -186,6 +186,29 @@ TEST(KXFileProxy, SeeksInsideOrOutsideTheBufferCopiesKeepTheFileAndBadOpensAreRe
     EXPECT_EQ(proxy.close(false), -1);  // a refused open leaves nothing open
 }
 
+// Wide text from bytes: straight for a byte character set and ASCII, converted otherwise,
+// and a reused string takes exactly the new length.
+TEST(KXWString, AssignsBytesExactlyIntoAReusedString) {
+    const struct {
+        const char* text;
+        int32_t length;
+        KX_CSET cset;
+        std::u16string wide;
+    } cases[] = {
+        {"kxvalidate:source:12", -1, KX_CSET_DEFAULT, u"kxvalidate:source:12"},
+        {"ab", -1, KX_CSET_DEFAULT, u"ab"},
+        {"a\0b", 3, KX_CSET_BYTE, std::u16string(u"a\0b", 3)},
+        {"\xE9t\xE9", -1, KX_CSET_BYTE, u"\u00E9t\u00E9"},
+        {"x", 0, KX_CSET_DEFAULT, u""},
+    };
+    KXWString w;
+    for (const auto& c : cases) {
+        EXPECT_TRUE(w.Assign(c.text, c.cset, c.length)) << c.text;
+        EXPECT_EQ(str(w), c.wide) << c.text;
+        EXPECT_EQ(std::u16string(w.c_str()), c.wide.substr(0, c.wide.find(u'\0'))) << c.text;
+    }
+}
+
 // An option without callbacks or alternate name, as a plug-in may declare one. Options
 // with callbacks are exercised through the plug-in's own.
 struct MuteValidator : KXValidator {
@@ -222,6 +245,30 @@ class TrickleSource : public KXByteSource {
   private:
     std::string bytes_;
 };
+
+// One proxy reads source after source, its buffer kept over each close: every read starts
+// at its own source's first byte, whatever the one before left, and names that begin
+// alike are told apart.
+TEST(KXFileProxy, AKeptBufferReadsEachPublishedSourceFromItsStart) {
+    const std::vector<std::pair<std::u16string, std::string>> sources = {
+        {u"kx:source:1", std::string(40000, 'a') + "end"},
+        {u"kx:source:10", "8=FIX.4.4|9=5|"},
+        {u"kx:source", ""},
+        {u"kx:source:1", std::string(20, 'b')},  // published again: the latest source
+    };
+    KXFileProxy proxy;
+    for (const auto& [name, bytes] : sources) {
+        TrickleSource source(bytes);
+        ASSERT_TRUE(KXSources::publish(name.c_str(), &source));
+        ASSERT_EQ(proxy.openfile(name.c_str(), "rb", KX_CSET_BYTE), 0);
+        std::string read;
+        for (int32_t c = proxy.getch(); c >= 0; c = proxy.getch()) read += static_cast<char>(c);
+        EXPECT_EQ(read, bytes);
+        proxy.close(true);
+    }
+    for (const auto& [name, bytes] : sources) KXSources::withdraw(name.c_str());
+    EXPECT_EQ(proxy.openfile(u"kx:source:10", "rb", KX_CSET_BYTE), -1);  // withdrawn: a file
+}
 
 // Errors are kept in order until cleared, each with where the reader of its file stood
 // when that file is a published source.

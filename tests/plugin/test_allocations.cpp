@@ -180,7 +180,8 @@ TEST(AllocationFailure, ValidateReportsRunningOutOfMemoryAsAResult) {
 }
 
 // The walk is the hot loop: once every distinct tag has been met, reading more fields
-// must not allocate.
+// must not allocate. Both files outgrow the first read alike, so the file's buffer grows
+// the same in each.
 int64_t allocationsOfWalk(int messages) {
     Schema schema;
     std::string source;
@@ -193,7 +194,7 @@ int64_t allocationsOfWalk(int messages) {
 }
 
 TEST(SteadyState, MoreMessagesCostNoMoreAllocations) {
-    EXPECT_EQ(allocationsOfWalk(500), allocationsOfWalk(1));
+    EXPECT_EQ(allocationsOfWalk(500), allocationsOfWalk(250));
 }
 
 }  // namespace

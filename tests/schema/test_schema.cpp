@@ -10,12 +10,15 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "kxutil/kxbytesource.h"
 #include "kxutil/kxglob.h"
 #include "schema/fixfieldlist.h"
 #include "schema/loadschema.h"
@@ -328,6 +331,71 @@ TEST(SchemaCache, KeepsAModelOnlyWhileEveryFileItWasMadeOfIsUnchanged) {
         EXPECT_EQ(log.size(), step.expected == "none" ? 0U : 1U);  // the warning, each time
     }
     std::remove(dtd.c_str());
+}
+
+// A schema presented from memory under its path, as a host presents one.
+class MemorySchema : public KXByteSource {
+  public:
+    MemorySchema(std::string text, bool fixed) : text_(std::move(text)), fixed_(fixed) {}
+    void rewrite(std::string text) { text_ = std::move(text); }
+    int32_t readAt(int64_t offset, void* buffer, int32_t count) override {
+        if (offset > static_cast<int64_t>(text_.size())) return -1;
+        const size_t n =
+            std::min(static_cast<size_t>(count), text_.size() - static_cast<size_t>(offset));
+        std::memcpy(buffer, text_.data() + offset, n);
+        return static_cast<int32_t>(n);
+    }
+    bool stat(KXFileStat& out) const override {
+        out = KXFileStat{7, 7, static_cast<int64_t>(text_.size()), 0, 0};
+        return true;
+    }
+    bool fixed() const override { return fixed_; }
+
+  private:
+    std::string text_;
+    bool fixed_;
+};
+
+// A fixed source is kept without asking until the publications change, and then asked
+// again; a source that is not fixed is asked on every call.
+TEST(SchemaCache, AFixedPublishedSchemaIsAskedAgainOnlyAfterThePublicationsChange) {
+    const std::string path = "kx-memory-schema.xml";
+    KXWString name;
+    name.Assign(path.c_str(), KX_CSET_DEFAULT);
+    const auto text = [](const std::string& value) {
+        return "<S><Transaction><Field><Tag>35</Tag><Value>" + value +
+               "</Value></Field></Transaction></S>";
+    };
+    MemorySchema first(text("D"), true);
+    MemorySchema second(text("FF"), true);  // another size: another stat
+    MemorySchema changing(text("G"), false);
+    // Who is published, what is rewritten in place, what 35 admits, parses so far.
+    const struct {
+        MemorySchema* publish;
+        MemorySchema* rewrite;
+        std::string rewritten, expected;
+        uint32_t parses;
+    } steps[] = {
+        {&first, nullptr, "", "D", 1},
+        {nullptr, nullptr, "", "D", 1},
+        {nullptr, &first, text("DD"), "D", 1},  // a fixed source is not asked meanwhile
+        {&second, nullptr, "", "FF", 2},        // published anew: asked, and changed
+        {&changing, nullptr, "", "G", 3},
+        {nullptr, &changing, text("GG"), "GG", 4},  // not fixed: asked every call
+        {nullptr, nullptr, "", "GG", 4},
+    };
+    SchemaCache cache;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.expected);
+        if (step.publish != nullptr) {
+            ASSERT_TRUE(KXSources::publish(name.c_str(), step.publish));
+        }
+        if (step.rewrite != nullptr) step.rewrite->rewrite(step.rewritten);
+        std::vector<std::string> log;
+        EXPECT_EQ(value35(cache, path, log), step.expected);
+        EXPECT_EQ(cache.parses(), step.parses);
+    }
+    KXSources::withdraw(name.c_str());
 }
 
 bool makeDirectory(const std::string& path) {
