@@ -41,7 +41,10 @@ class MessageSource : public KXByteSource {
     // Before skipRest(): the message's units as the file holds them, from its start, at most
     // `units` of them; empty when its start is no longer held. Nothing is dropped to read
     // them.
-    std::basic_string<Unit> text(int64_t units) { return std::basic_string<Unit>(held(units)); }
+    std::basic_string<Unit> text(int64_t units) {
+        const std::basic_string_view<Unit> view = held(units);
+        return view.empty() ? std::basic_string<Unit>() : std::basic_string<Unit>(view);
+    }
     // The same units where the window holds them: valid until the source reads on.
     std::basic_string_view<Unit> held(int64_t units);
 

@@ -102,11 +102,15 @@ bool DictionaryChecks::choose(const MessageHeader& header, Judgement& out, std::
         return false;
     }
     out.switches = &s->switches;
+    const auto bundled = [&](std::u16string_view beginString, std::u16string_view applVerId) {
+        std::string path =
+            bundledSchema(beginString, applVerId, bundledDir(), why, "dictionary", "--dictionary");
+        if (path.empty()) why = "no bundled dictionary for " + why;
+        return path;
+    };
     if (header.beginString != "FIXT.1.1") {
         std::string path = s->dataDictionary;
-        if (path.empty())
-            path = bundledSchema(wide(header.beginString), u"", bundledDir(), why, "dictionary",
-                                 "--dictionary");
+        if (path.empty()) path = bundled(wide(header.beginString), u"");
         out.application = nullptr;
         out.transport = path.empty() ? nullptr : dictionary(path, why);
         return out.transport != nullptr;
@@ -116,9 +120,7 @@ bool DictionaryChecks::choose(const MessageHeader& header, Judgement& out, std::
     const auto named = s->appDataDictionaries.find(versionOf(applVerId));
     std::string application =
         named != s->appDataDictionaries.end() ? named->second : s->appDataDictionary;
-    if (application.empty())
-        application = bundledSchema(u"FIXT.1.1", wide(applVerId), bundledDir(), why, "dictionary",
-                                    "--dictionary");
+    if (application.empty()) application = bundled(u"FIXT.1.1", wide(applVerId));
     if (application.empty()) return false;
     const std::string& transport = s->transportDataDictionary;
     out.transport = dictionary(transport.empty() ? bundledDir() + kTransport : transport, why);

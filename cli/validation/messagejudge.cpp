@@ -13,7 +13,7 @@ void MessageJudge<Unit>::read() {
         // it, its delimiters made SOH: no need to read it unit by unit.
         const std::basic_string_view<Unit> units = source_.held(kMostBytes + 1);
         const MessageInfo& m = source_.message();
-        if (m.end >= 0 && m.end - m.start == static_cast<int64_t>(units.size()) && !m.joined &&
+        if (!units.empty() && m.end - m.start == static_cast<int64_t>(units.size()) && !m.joined &&
             m.delimiter.text == Delimiter::Text::None) {
             if (units.size() > kMostBytes) {
                 tooLong_ = true;

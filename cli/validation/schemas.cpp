@@ -40,8 +40,7 @@ std::string bundledSchema(std::u16string_view beginString, std::u16string_view a
         if (applVerId.empty()) return dir + kTransportDefault;
         const char* file = lookUp(std::begin(kApplVerIds), std::end(kApplVerIds), applVerId);
         if (file != nullptr) return dir + file;
-        why = std::string("no bundled ") + what + " for FIXT.1.1 with ApplVerID \"" +
-              printable(applVerId.data(), applVerId.size()) +
+        why = "FIXT.1.1 with ApplVerID \"" + printable(applVerId.data(), applVerId.size()) +
               "\": the bundled ones over FIXT.1.1 are FIX 5.0 (7), 5.0 SP1 (8) and 5.0 SP2 (9); "
               "give a " +
               what + " with " + option;
@@ -49,8 +48,7 @@ std::string bundledSchema(std::u16string_view beginString, std::u16string_view a
     }
     const char* file = lookUp(std::begin(kBeginStrings), std::end(kBeginStrings), beginString);
     if (file != nullptr) return dir + file;
-    why = std::string("no bundled ") + what + " for BeginString \"" +
-          printable(beginString.data(), beginString.size()) +
+    why = "BeginString \"" + printable(beginString.data(), beginString.size()) +
           "\": the bundled ones are for FIX.4.0 to FIX.4.4 and FIXT.1.1 (FIX 5.0, 5.0 SP1, "
           "5.0 SP2); give a " +
           what + " with " + option;

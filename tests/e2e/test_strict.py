@@ -160,6 +160,20 @@ class StrictTest(ProgramTest):
         self.assertEqual([(f["message_number"], f["code"]) for f in findings
                           if f["code"] == "KX305"], [(4, "KX305")])
 
+    def test_a_version_without_a_dictionary_is_said_once(self):
+        source = self.write("v.fix", lines(fix(ORDER, "FIX.4.9"), fix(ORDER, "FIX.4.9")))
+        for args, text in [
+            (["-s", program_path(os.path.join(ROOT, "schemas", "FIX44.xml"))],
+             'not judged by the dictionary checks: no bundled dictionary for BeginString "FIX.4.9"'
+             ': the bundled ones are for'),
+            ([], 'no bundled schema for BeginString "FIX.4.9": the bundled ones are for'),
+        ]:
+            with self.subTest(args=args):
+                _, _, findings = self.run_json("--strict", *args, source, schema=False)
+                said = [f["message"] for f in findings if f["code"] in ("KX302", "KX305")]
+                self.assertEqual(len(said), 1)
+                self.assertTrue(said[0].startswith(text), said[0])
+
     def test_a_bad_dictionary_stops_the_run(self):
         source = self.write("o.fix", lines(fix(ORDER)))
         for name, text, error in [
