@@ -134,8 +134,13 @@ TEST(SessionSettings, Faults) {
     const testutil::TempFile large(std::string((1 << 20) + 1, '#'), ".cfg");
     const std::pair<std::string, std::string> unread[] = {
         {testutil::temporaryDirectory() + "kxvfix-none/x.cfg", "F: No such file or directory"},
+#if defined(_WIN32)
+        {testutil::temporaryDirectory(), "F: Permission denied"},  // as its C runtime says
+#else
         {testutil::temporaryDirectory(), "F: Is a directory"},
-        {large.path(), "F: larger than 1 MiB, not a settings file"}};
+#endif
+        {large.path(), "F: larger than 1 MiB, not a settings file"}
+    };
     for (const auto& [path, error] : unread) {
         SettingsReport report;
         EXPECT_TRUE(kxdict::readSessionSettings(path, report).empty());

@@ -66,7 +66,7 @@ class StrictTest(ProgramTest):
         # Text: the reason an engine sends, at the usual place; the summary counts apart.
         done = self.run_cli("--strict", source, schema=False)
         self.assertIn(f"orders.fix:2:1: field error: Required tag missing (373=1) (message 2, "
-                      f"MsgType D NewOrderSingle, field 54 Side)\n", done.stdout)
+                      f"MsgType D NewOrderSingle, field 54 Side)", done.stdout.splitlines()[0])
         self.assertIn(f"findings ({len(expected)} by the dictionary checks)", done.stdout)
         page = self.local("report.html")
         self.run_cli("--strict", "--report", page, source, schema=False)
