@@ -70,7 +70,9 @@ std::map<std::int32_t, MemberTags> mergeGroups(
         }
     }
     std::map<std::int32_t, MemberTags> result;
-    for (const auto& [counter, lists] : distinct) {
+    for (const auto& entry : distinct) {
+        const std::int32_t counter = entry.first;
+        const auto& lists = entry.second;  // named, not bound: lambdas below capture it
         const std::vector<std::int32_t>& merged = tags[counter];
         std::map<std::int32_t, int> standing;
         for (std::int32_t t : merged) ++standing[t];
