@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "valueformats.h"
 
 namespace kxdict {
@@ -28,6 +32,58 @@ bool multipleValue(FieldType type) {
 
 }  // namespace
 
+namespace {
+
+// The SOHs among 64 bytes as bits; adds the bytes to sum.
+std::uint64_t sohBits(const unsigned char* bytes, std::uint32_t& sum) {
+#if defined(__SSE2__)
+    const __m128i soh = _mm_set1_epi8(kSoh);
+    std::uint64_t bits = 0;
+    __m128i sums = _mm_setzero_si128();
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes) + k);
+        const auto hits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, soh)));
+        bits |= std::uint64_t{hits} << (16 * k);
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(v, _mm_setzero_si128()));
+    }
+    sum += static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums)) +
+           static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    return bits;
+#else
+    std::uint64_t bits = 0;
+    for (int k = 0; k < 64; ++k) {
+        if (bytes[k] == kSoh) bits |= std::uint64_t{1} << k;
+        sum += bytes[k];
+    }
+    return bits;
+#endif
+}
+
+}  // namespace
+
+void Checker::Sohs::index(std::string_view message) {
+    size_ = message.size();
+    words_.resize(size_ / 64 + 1);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(message.data());
+    std::uint32_t sum = 0;  // wraps as the sum modulo 256 does
+    std::size_t at = 0;
+    for (; at + 64 <= size_; at += 64) words_[at / 64] = sohBits(bytes + at, sum);
+    unsigned char tail[64] = {};
+    std::copy(bytes + at, bytes + size_, tail);
+    words_[at / 64] = sohBits(tail, sum);
+    sum_ = static_cast<std::uint8_t>(sum);
+}
+
+inline std::size_t Checker::Sohs::next(std::size_t pos) const {
+    std::size_t word = pos / 64;
+    std::uint64_t bits = words_[word] & (~std::uint64_t{0} << (pos % 64));
+    while (bits == 0) {
+        if (++word == words_.size()) return size_;
+        bits = words_[word];
+    }
+    return std::min(size_, word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
+}
+
 // The state of one message's check.
 class CheckRun {
   public:
@@ -46,11 +102,28 @@ class CheckRun {
 
     void run() {
         tokenise();
+        toks_ = tokens_.data();
+        count_ = tokens_.size();
         if (sw_.validateLengthAndChecksum) lengthAndChecksum();
         if (sw_.validateFieldsOutOfOrder) leadingFields();
+        Checker::Shapes& shapes = c_.shapes_;
+        const bool described = describeShape();
+        if (described && shapes.sound.count(shapes.current) != 0) {
+            for (std::size_t i = 0; i < count_; ++i) checkValue(toks_[i]);
+            return;
+        }
         findMessageType();
         reserveGenerations();
         walk();
+        if (!described || structural_) return;
+        // Bounded: a log of ever new shapes starts the set afresh.
+        constexpr std::size_t kMostHeld = std::size_t{1} << 20;
+        if (shapes.held + shapes.current.size() > kMostHeld) {
+            shapes.sound.clear();
+            shapes.held = 0;
+        }
+        shapes.held += shapes.current.size();
+        shapes.sound.insert(shapes.current);
     }
 
   private:
@@ -64,11 +137,63 @@ class CheckRun {
         return f != nullptr ? f : transport_.field(tag);
     }
 
-    std::string_view value(const Token& t) const { return m_.substr(t.valueAt, t.valueSize); }
+    std::string_view value(const Token& t) const { return {m_.data() + t.valueAt, t.valueSize}; }
+
+    // Writes the message's shape into the Checker's; false when the shape settles nothing
+    // (a field without a number or a definition).
+    bool describeShape() {
+        Checker::Shapes& shapes = c_.shapes_;
+        if (shapes.transport != &transport_ || shapes.application != application_)
+            forgetShapes(shapes);
+        if (shapes.counters.empty()) return false;
+        std::vector<std::int32_t>& shape = shapes.current;
+        shape.clear();
+        shape.push_back(static_cast<std::int32_t>(switchBits(sw_)));
+        for (std::size_t i = 0; i < count_; ++i) {
+            const Token& t = toks_[i];
+            if (t.tag <= 0 || t.def == nullptr) return false;
+            shape.push_back(t.tag);
+            const auto at = static_cast<std::size_t>(t.tag);
+            if (t.tag == 35) {
+                shape.push_back(static_cast<std::int32_t>(t.valueSize));
+                for (const char c : value(t)) shape.push_back(c);
+            } else if (at < shapes.counters.size() && shapes.counters[at]) {
+                const std::int64_t declared = unsignedValue(value(t));
+                shape.push_back(
+                    static_cast<std::int32_t>(std::min<std::int64_t>(declared, INT32_MAX)));
+            }
+        }
+        return true;
+    }
+
+    // Shapes are the dictionaries'; counters stays empty when a counter's tag is too large
+    // to keep as a bit, and then no shape is remembered.
+    void forgetShapes(Checker::Shapes& shapes) const {
+        constexpr std::int32_t kMostTag = 1 << 20;
+        shapes = Checker::Shapes{};
+        shapes.transport = &transport_;
+        shapes.application = application_;
+        std::vector<std::uint8_t> counters(1, 0);
+        for (const Dictionary* d : {&transport_, application_}) {
+            if (d == nullptr) continue;
+            for (const GroupDef& g : d->groups) {
+                if (g.counterTag < 0 || g.counterTag >= kMostTag) return;
+                const auto at = static_cast<std::size_t>(g.counterTag);
+                if (counters.size() <= at) counters.resize(at + 1, 0);
+                counters[at] = 1;
+            }
+        }
+        shapes.counters = std::move(counters);
+    }
 
     // more: what follows the table's text, for the findings that take more.
     void report(std::int32_t reason, const char* check, KXFinding code, const std::string& more,
                 std::int64_t offset, std::int32_t tag) {
+        // Faults of the values, the length and the sum leave the message's shape sound.
+        structural_ = structural_ ||
+                      !(code == KXFinding::TagWithoutValue || code == KXFinding::BadDataFormat ||
+                        code == KXFinding::ValueOutOfRange || code == KXFinding::BodyLengthWrong ||
+                        code == KXFinding::CheckSumWrong);
         std::string text;
         for (const char16_t c : findingText(code).text) text += static_cast<char>(c);
         out_.push_back(DictFinding{reason, check, code, text + more, offset, tag});
@@ -86,34 +211,40 @@ class CheckRun {
     void tokenise() {
         tokens_.clear();
         c_.delimiterInData_ = -1;
+        c_.sohs_.index(m_);
+        const char* const m = m_.data();
         std::size_t pos = 0;
         while (pos < m_.size()) {
-            // The tag, read as the '=' is looked for: 1 to 9 digits without a leading zero.
+            std::size_t end = c_.sohs_.next(pos);
+            // The tag: 1 to 9 digits without a leading zero, then '='.
             std::size_t eq = pos;
-            std::int32_t tag = m_[pos] == '0' ? -1 : 0;
-            for (; eq < m_.size() && m_[eq] != '=' && m_[eq] != kSoh; ++eq) {
-                const auto digit = static_cast<unsigned char>(m_[eq] - '0');
-                tag = digit <= 9 && tag >= 0 && eq - pos < 9 ? tag * 10 + digit : -1;
+            std::int32_t tag = 0;
+            for (; eq < end && eq - pos < 9; ++eq) {
+                const auto digit = static_cast<unsigned char>(m[eq] - '0');
+                if (digit > 9) break;
+                tag = tag * 10 + digit;
             }
-            tag = std::max(tag, 0);
-            if (eq == m_.size() || m_[eq] == kSoh) {
-                tokens_.push_back(Token{-1, false, nullptr, pos, eq, 0});
-                report(-1, "Syntax", KXFinding::FieldWithoutEquals, tokens_.back());
-                pos = eq + 1;
-                continue;
+            if (eq == end || m[eq] != '=' || m[pos] == '0') {
+                tag = 0;
+                const std::size_t equals = m_.substr(0, end).find('=', eq);
+                eq = equals == std::string_view::npos ? end : equals;
+                if (eq == end) {
+                    tokens_.push_back(Token{-1, false, nullptr, pos, end, 0});
+                    report(-1, "Syntax", KXFinding::FieldWithoutEquals, tokens_.back());
+                    pos = end + 1;
+                    continue;
+                }
             }
             Token t{tag, false, nullptr, pos, eq + 1, 0};
-            if (t.tag == 0) report(0, "Syntax", KXFinding::InvalidTagNumber, t);
-            std::size_t end = m_.find(kSoh, t.valueAt);
-            if (end == std::string_view::npos) end = m_.size();
-            const FieldDef* f = t.tag > 0 ? fieldOf(t.tag) : nullptr;
+            if (tag == 0) report(0, "Syntax", KXFinding::InvalidTagNumber, t);
+            const FieldDef* f = tag > 0 ? fieldOf(tag) : nullptr;
             t.def = f;
             if (f != nullptr && f->lengthTag != 0 && !tokens_.empty() &&
                 tokens_.back().tag == f->lengthTag) {
                 const std::int64_t n = unsignedValue(value(tokens_.back()));
                 const auto room = static_cast<std::int64_t>(m_.size() - t.valueAt);
                 const std::size_t dataEnd = t.valueAt + static_cast<std::size_t>(n);
-                if (n >= 0 && n <= room && (dataEnd == m_.size() || m_[dataEnd] == kSoh)) {
+                if (n >= 0 && n <= room && (dataEnd == m_.size() || m[dataEnd] == kSoh)) {
                     // The data holds an SOH when it ends past the first one.
                     if (dataEnd > end && c_.delimiterInData_ < 0)
                         c_.delimiterInData_ = static_cast<std::int64_t>(t.tagAt);
@@ -129,8 +260,8 @@ class CheckRun {
     }
 
     const Token* first(std::int32_t tag) const {
-        for (const Token& t : tokens_)
-            if (t.tag == tag) return &t;
+        for (std::size_t i = 0; i < count_; ++i)
+            if (toks_[i].tag == tag) return &toks_[i];
         return nullptr;
     }
 
@@ -152,9 +283,10 @@ class CheckRun {
                            " bytes",
                        static_cast<std::int64_t>(length->tagAt), 9);
         }
-        // In 8-bit lanes, which wrap as the sum modulo 256 does (and vectorise).
-        std::uint8_t total = 0;
-        for (std::size_t i = 0; i < sum->tagAt; ++i) total += static_cast<std::uint8_t>(m_[i]);
+        // The whole message's sum, less the few bytes from the CheckSum field on.
+        std::uint8_t total = c_.sohs_.sum();
+        for (std::size_t i = sum->tagAt; i < m_.size(); ++i)
+            total -= static_cast<std::uint8_t>(m_[i]);
         const std::string_view written = value(*sum);
         if (written.size() != 3 || unsignedValue(written) != static_cast<std::int64_t>(total)) {
             std::string expected = std::to_string(total);
@@ -169,10 +301,10 @@ class CheckRun {
     void leadingFields() {
         static constexpr std::int32_t kLeading[] = {8, 9, 35};
         for (std::size_t i = 0; i < 3; ++i) {
-            if (i < tokens_.size() && tokens_[i].tag == kLeading[i]) continue;
-            for (std::size_t j = 0; j < tokens_.size(); ++j)
-                if (tokens_[j].tag == kLeading[i]) {
-                    report(14, "ValidateFieldsOutOfOrder", KXFinding::TagOutOfOrder, tokens_[j]);
+            if (i < count_ && toks_[i].tag == kLeading[i]) continue;
+            for (std::size_t j = 0; j < count_; ++j)
+                if (toks_[j].tag == kLeading[i]) {
+                    report(14, "ValidateFieldsOutOfOrder", KXFinding::TagOutOfOrder, toks_[j]);
                     break;
                 }
         }
@@ -193,6 +325,7 @@ class CheckRun {
         const std::size_t base = top_;
         top_ += list.members().size();
         if (c_.stamps_.size() < top_) c_.stamps_.resize(top_, 0);
+        stamps_ = c_.stamps_.data();
         return Level{base, nextGeneration()};
     }
 
@@ -202,7 +335,7 @@ class CheckRun {
     // three more; the stamps are cleared before the pass numbers could wrap, never during
     // a message.
     void reserveGenerations() {
-        const std::uint64_t needed = 2 * static_cast<std::uint64_t>(tokens_.size()) + 4;
+        const std::uint64_t needed = 2 * static_cast<std::uint64_t>(count_) + 4;
         if (UINT32_MAX - c_.generation_ < needed) {
             std::fill(c_.stamps_.begin(), c_.stamps_.end(), 0);
             c_.generation_ = 0;
@@ -210,7 +343,7 @@ class CheckRun {
     }
 
     std::uint32_t& stamp(const Level& level, std::int32_t index) {
-        return c_.stamps_[level.base + static_cast<std::size_t>(index)];
+        return stamps_[level.base + static_cast<std::size_t>(index)];
     }
 
     void walk() {
@@ -220,8 +353,8 @@ class CheckRun {
         enum Section { kHeader, kBody, kTrailer } section = kHeader;
         bool checksumSeen = false;
         std::size_t i = 0;
-        while (i < tokens_.size()) {
-            const Token& tok = tokens_[i];
+        while (i < count_) {
+            const Token& tok = toks_[i];
             if (tok.tag <= 0) {
                 ++i;
                 continue;
@@ -253,30 +386,30 @@ class CheckRun {
         missing(t.trailer, trailer, -1);
     }
 
-    // The member at tokens_[i], index in list; returns the index of the token after it and,
+    // The member at toks_[i], index in list; returns the index of the token after it and,
     // for a group, after its repetitions.
     std::size_t member(const Dictionary& d, const MemberList& list, const Level& level,
                        std::int32_t index, std::size_t i) {
         std::uint32_t& seen = stamp(level, index);
         if (seen == level.generation && sw_.validateRepeatedTags)
-            report(13, "ValidateRepeatedTags", KXFinding::TagRepeated, tokens_[i]);
+            report(13, "ValidateRepeatedTags", KXFinding::TagRepeated, toks_[i]);
         seen = level.generation;
-        checkValue(tokens_[i]);
+        checkValue(toks_[i]);
         const Member& m = list.members()[static_cast<std::size_t>(index)];
         return m.group >= 0 ? group(d, d.groups[static_cast<std::size_t>(m.group)], i) : i + 1;
     }
 
     std::size_t group(const Dictionary& d, const GroupDef& def, std::size_t counter) {
         const MemberList& list = def.members;
-        const std::int64_t declared = unsignedValue(value(tokens_[counter]));
+        const std::int64_t declared = unsignedValue(value(toks_[counter]));
         const std::size_t saveTop = top_;
         Level level = open(list);
         std::int64_t repetitions = 0;
         std::int32_t last = -1;
         std::size_t start = 0;
         std::size_t i = counter + 1;
-        while (i < tokens_.size()) {
-            const Token& tok = tokens_[i];
+        while (i < count_) {
+            const Token& tok = toks_[i];
             const std::int32_t index = list.find(tok.tag);
             if (index < 0) break;
             // The first member starts a repetition unless the one under way lacks it (then
@@ -301,18 +434,18 @@ class CheckRun {
         if (repetitions > 0) missingInRepetition(list, level, start);
         top_ = saveTop;
         if (declared >= 0 && declared != repetitions && sw_.validateGroupCounts)
-            report(16, "ValidateGroupCounts", KXFinding::GroupCount, tokens_[counter]);
+            report(16, "ValidateGroupCounts", KXFinding::GroupCount, toks_[counter]);
         return i;
     }
 
     void missingInRepetition(const MemberList& list, const Level& level, std::size_t start) {
         if (sw_.validateRequiredFields)
-            missing(list, level, static_cast<std::int64_t>(tokens_[start].tagAt));
+            missing(list, level, static_cast<std::int64_t>(toks_[start].tagAt));
     }
 
     void missing(const MemberList& list, const Level& level, std::int64_t offset) {
         for (std::uint32_t index : list.required())
-            if (c_.stamps_[level.base + index] != level.generation)
+            if (stamps_[level.base + index] != level.generation)
                 report(1, "ValidateRequiredFields", KXFinding::RequiredTagMissing, offset,
                        list.members()[index].tag);
     }
@@ -340,6 +473,7 @@ class CheckRun {
         const FieldDef* f = tok.def;
         // BeginString and CheckSum are the frame's (FIX 4.0 and 4.1 type them CHAR).
         if (f == nullptr || !sw_.validateDataFormats || tok.tag == 8 || tok.tag == 10) return;
+        if (f->type == FieldType::String && !f->enumerated()) return;  // any value goes
         const std::string_view v = value(tok);
         if (tok.badDataLength || !validFormat(f->type, v)) {
             report(6, "ValidateDataFormats", KXFinding::BadDataFormat, tok);
@@ -366,13 +500,26 @@ class CheckRun {
     std::string_view m_;
     const Dictionary& transport_;
     const Dictionary* application_;
-    const CheckSwitches& sw_;
+    const CheckSwitches sw_;  // a copy, which the compiler knows no finding changes
     std::vector<DictFinding>& out_;
     std::vector<Token>& tokens_;
+    // The tokens once split, read through a plain pointer: no finding appended to out_
+    // can change them, which the compiler cannot know of the vector.
+    const Token* toks_ = nullptr;
+    std::size_t count_ = 0;
     const MessageDef* message_ = nullptr;
     const Dictionary* messageDictionary_ = &transport_;  // where message_ and its groups are
-    std::size_t top_ = 0;                                // the end of the open lists' stamps
+    std::size_t top_ = 0;
+    std::uint32_t* stamps_ = nullptr;  // c_.stamps_'s, renewed as it grows
+    bool structural_ = false;  // a finding other than of a value, length or sum // the end of the
+                               // open lists' stamps
 };
+
+std::size_t Checker::ShapeHash::operator()(const std::vector<std::int32_t>& shape) const {
+    std::uint64_t h = 0xcbf29ce484222325u;
+    for (const std::int32_t v : shape) h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001b3u;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+}
 
 void Checker::check(std::string_view message, const Dictionary& transport,
                     const Dictionary* application, const CheckSwitches& switches,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "dictionary.h"
@@ -33,6 +34,9 @@ enum class SwitchSetting { Set, UnknownName, BadValue };
 // "N"; the one table of switch names, shared by settings files and the command line.
 // Leaves switches as they were unless it returns Set.
 SwitchSetting setSwitch(CheckSwitches& switches, std::string_view name, std::string_view value);
+
+// The switches as one bit each, in the order of the table of names.
+std::uint32_t switchBits(const CheckSwitches& switches);
 
 struct DictFinding {
     // SessionRejectReason (tag 373), or -1 for BodyLength, CheckSum and garbled fields.
@@ -71,7 +75,39 @@ class Checker {
         const FieldDef* def;  // null when neither dictionary defines the tag
         std::size_t tagAt, valueAt, valueSize;
     };
+    // The message's SOHs as bits, so that a value's end is a bit scan away.
+    class Sohs {
+      public:
+        void index(std::string_view message);
+        // The first SOH at or after pos (at most the message's size), or the size.
+        std::size_t next(std::size_t pos) const;
+        // The sum of the message's bytes modulo 256, taken in the same pass.
+        std::uint8_t sum() const { return sum_; }
+
+      private:
+        std::vector<std::uint64_t> words_;
+        std::size_t size_ = 0;
+        std::uint8_t sum_ = 0;
+    };
+    // A message's shape: what the structural checks (order, repetition, required fields,
+    // groups, tags undefined) depend on, and all they depend on: the dictionaries, the
+    // switches, the tags in order, the MsgType and each group counter's value. A shape
+    // once found sound is sound again, so a message of a known shape has only its values
+    // checked; logs repeat a few shapes.
+    struct ShapeHash {
+        std::size_t operator()(const std::vector<std::int32_t>& shape) const;
+    };
+    struct Shapes {
+        const Dictionary* transport = nullptr;
+        const Dictionary* application = nullptr;
+        std::vector<std::uint8_t> counters;  // by tag: 1 where it counts a group
+        std::unordered_set<std::vector<std::int32_t>, ShapeHash> sound;
+        std::vector<std::int32_t> current;  // of the message under check
+        std::size_t held = 0;               // values in sound, which is bounded
+    };
     friend class CheckRun;
+    Shapes shapes_;
+    Sohs sohs_;
     std::vector<Token> tokens_;
     std::vector<std::uint32_t> stamps_;  // per member of each open list: the pass that saw it
     std::uint32_t generation_ = 0;

@@ -1,5 +1,7 @@
 #include "checks.h"
 
+#include <iterator>
+
 namespace kxdict {
 
 namespace {
@@ -32,6 +34,13 @@ SwitchSetting setSwitch(CheckSwitches& switches, std::string_view name, std::str
         return SwitchSetting::Set;
     }
     return SwitchSetting::UnknownName;
+}
+
+std::uint32_t switchBits(const CheckSwitches& switches) {
+    std::uint32_t bits = 0;
+    for (std::size_t i = 0; i < std::size(kSwitches); ++i)
+        if (switches.*kSwitches[i].member) bits |= std::uint32_t{1} << i;
+    return bits;
 }
 
 }  // namespace kxdict

@@ -86,6 +86,7 @@ void MemberList::seal() {
     // far apart fall back to the search.
     constexpr std::int64_t kDenseMost = 1 << 14;
     dense_.clear();
+    denseSize_ = 0;
     if (byTag_.empty()) return;
     const std::int64_t span = std::int64_t{byTag_.back().first} - byTag_.front().first + 1;
     if (span > kDenseMost) return;
@@ -93,6 +94,7 @@ void MemberList::seal() {
     dense_.assign(static_cast<std::size_t>(span), -1);
     for (const auto& [tag, index] : byTag_)
         dense_[static_cast<std::size_t>(tag - denseFrom_)] = static_cast<std::int32_t>(index);
+    denseSize_ = static_cast<std::uint32_t>(dense_.size());
 }
 
 std::int32_t MemberList::sortedFind(std::int32_t tag) const {

@@ -88,8 +88,8 @@ class MemberList {
     // list of the bundled dictionaries), else O(log n).
     std::int32_t find(std::int32_t tag) const {
         const auto at = static_cast<std::uint32_t>(tag - denseFrom_);
-        if (at < dense_.size()) return dense_[at];
-        return dense_.empty() ? sortedFind(tag) : -1;
+        if (at < denseSize_) return dense_[at];
+        return denseSize_ == 0 ? sortedFind(tag) : -1;
     }
     // Indexes of the required members, in order.
     const std::vector<std::uint32_t>& required() const { return required_; }
@@ -100,6 +100,7 @@ class MemberList {
     std::vector<Member> members_;
     std::vector<std::int32_t> dense_;  // by tag - denseFrom_, when sealed over a narrow span
     std::int32_t denseFrom_ = 0;
+    std::uint32_t denseSize_ = 0;  // dense_.size(), kept beside denseFrom_ for find
     std::vector<std::pair<std::int32_t, std::uint32_t>> byTag_;  // sorted by tag
     std::vector<std::uint32_t> required_;
 };

@@ -59,8 +59,17 @@ struct Fault {
 
 std::string utf8(const XMLCh* text) {
     if (text == nullptr) return {};
-    xercesc::TranscodeToStr bytes(text, "UTF-8");
-    return std::string(reinterpret_cast<const char*>(bytes.str()), bytes.length());
+    // Dictionaries are ASCII but for descriptions; a transcoder made per text would cost
+    // more than the rest of the reading.
+    std::string ascii;
+    for (const XMLCh* c = text; *c != 0; ++c) {
+        if (*c >= 0x80) {
+            xercesc::TranscodeToStr bytes(text, "UTF-8");
+            return std::string(reinterpret_cast<const char*>(bytes.str()), bytes.length());
+        }
+        ascii += static_cast<char>(*c);
+    }
+    return ascii;
 }
 
 class TreeBuilder : public xercesc::DefaultHandler {

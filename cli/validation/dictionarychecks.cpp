@@ -42,22 +42,25 @@ MessageHeader headerOf(std::string_view message) {
     while (pos < message.size() && !(begin && version && sender && target)) {
         size_t end = message.find(kSoh, pos);
         if (end == std::string_view::npos) end = message.size();
-        const std::string_view field = message.substr(pos, end - pos);
-        const size_t eq = field.find('=');
-        if (eq != std::string_view::npos) {
-            const std::string_view tag = field.substr(0, eq), value = field.substr(eq + 1);
-            const auto take = [&](std::string_view name, bool& done, std::string_view& into) {
-                if (!done && tag == name) {
-                    into = value;
-                    done = true;
-                }
+        // The tag as a number, read only as far as the four digits of the longest wanted;
+        // a leading zero names another tag.
+        int tag = 0;
+        size_t eq = pos;
+        for (; eq < end && eq - pos < 5 && message[eq] >= '0' && message[eq] <= '9'; ++eq)
+            tag = tag * 10 + (message[eq] - '0');
+        if (eq < end && message[eq] == '=' && eq > pos && message[pos] != '0') {
+            const std::string_view value = message.substr(eq + 1, end - eq - 1);
+            const auto take = [&](bool& done, std::string_view& into) {
+                if (done) return;
+                into = value;
+                done = true;
             };
-            take("8", begin, h.beginString);
+            if (tag == 8) take(begin, h.beginString);
+            if (tag == 1128) take(version, h.applVerId);
+            if (tag == 49) take(sender, h.senderCompId);
+            if (tag == 56) take(target, h.targetCompId);
             // Only FIXT.1.1 messages name their application version.
             version = version || (begin && h.beginString != "FIXT.1.1");
-            take("1128", version, h.applVerId);
-            take("49", sender, h.senderCompId);
-            take("56", target, h.targetCompId);
         }
         pos = end + 1;
     }
