@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 seconds=${1:-60}
 dir=build-fuzz
-targets="fuzz_differential fuzz_schema fuzz_validate fuzz_frames"
+targets="fuzz_differential fuzz_schema fuzz_validate fuzz_frames fuzz_checks"
 cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link -DKXVFIX_SANITIZE=ON -DKXVFIX_MIMALLOC=OFF \
   -DKXVFIX_FUZZ=ON >/dev/null
