@@ -20,11 +20,11 @@ std::string barChart(const std::string& caption, std::vector<Bar> bars) {
         bars.resize(kBars - 1);
         bars.push_back({"other", rest, "bar-other"});
     }
-    constexpr int kLabel = 170, kLength = 200, kRow = 22;
+    constexpr int kLabel = 150, kLength = 170, kRow = 22;
     const int height = 24 + kRow * static_cast<int>(bars.size());
     const int64_t most = bars.empty() ? 1 : std::max<int64_t>(bars.front().count, 1);
     std::string svg =
-        "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" width=\"420\" height=\"" +
+        "<svg class=\"chart\" xmlns=\"http://www.w3.org/2000/svg\" width=\"360\" height=\"" +
         std::to_string(height) + "\" role=\"img\" aria-label=\"" + htmlText(caption) +
         "\"><text class=\"caption\" x=\"0\" y=\"14\">" + htmlText(caption) + "</text>";
     int y = 24;
