@@ -3,49 +3,28 @@
 #include <getopt.h>
 
 #include <cstdlib>
+#include <vector>
+
+#include "optiontable.h"
 
 namespace {
 
-enum LongOnly {
-    kPlugin = 256,
-    kFormat,
-    kVersion,
-    kFraming,
-    kDelimiter,
-    kReport,
-    kStrict,
-    kDictionary,
-    kTransport,
-    kSettings,
-    kSelect,
-    kIgnore,
-    kColor,
-};
+// getopt_long's view of the table, and its short options; the leading ":" tells a missing
+// value from an unknown option.
+struct GetoptTable {
+    std::vector<option> options;
+    std::string shorts = ":";
 
-const option kOptions[] = {
-    {"schema", required_argument, nullptr, 's'},
-    {"unicode", no_argument, nullptr, 'u'},
-    {"option", required_argument, nullptr, 'o'},
-    {"jobs", required_argument, nullptr, 'j'},
-    {"quiet", no_argument, nullptr, 'q'},
-    {"help", no_argument, nullptr, 'h'},
-    {"plugin", required_argument, nullptr, kPlugin},
-    {"format", required_argument, nullptr, kFormat},
-    {"version", no_argument, nullptr, kVersion},
-    {"framing", required_argument, nullptr, kFraming},
-    {"delimiter", required_argument, nullptr, kDelimiter},
-    {"report", required_argument, nullptr, kReport},
-    {"strict", no_argument, nullptr, kStrict},
-    {"dictionary", required_argument, nullptr, kDictionary},
-    {"transport", required_argument, nullptr, kTransport},
-    {"settings", required_argument, nullptr, kSettings},
-    {"select", required_argument, nullptr, kSelect},
-    {"ignore", required_argument, nullptr, kIgnore},
-    {"color", required_argument, nullptr, kColor},
-    {nullptr, 0, nullptr, 0},
+    GetoptTable() {
+        for (size_t i = 0; i < kOptionSpecCount; ++i) {
+            const OptionSpec& o = kOptionSpecs[i];
+            const int has = o.value ? required_argument : no_argument;
+            options.push_back({o.longName, has, nullptr, o.code});
+            if (o.shortName != 0) shorts += std::string(1, o.shortName) + (o.value ? ":" : "");
+        }
+        options.push_back({nullptr, 0, nullptr, 0});
+    }
 };
-// The leading ":" tells a missing value from an unknown option.
-constexpr const char* kShort = ":s:uo:j:qh";
 
 // Takes one option's value; an error text, or empty.
 std::string take(int code, const std::string& value, CommandLine& out) {
@@ -68,10 +47,10 @@ std::string take(int code, const std::string& value, CommandLine& out) {
             out.jobs = static_cast<int>(jobs);
             break;
         }
-        case kPlugin:
+        case kOptPlugin:
             out.plugin = value;
             break;
-        case kFormat:
+        case kOptFormat:
             if (value == "text") {
                 out.format = OutputFormat::Text;
             } else if (value == "json") {
@@ -82,17 +61,17 @@ std::string take(int code, const std::string& value, CommandLine& out) {
                 return "--format takes text, json or sarif, not " + value;
             }
             break;
-        case kSelect:
-        case kIgnore: {
+        case kOptSelect:
+        case kOptIgnore: {
             const std::optional<std::string> unknown =
-                code == kSelect ? out.codes.select(value) : out.codes.ignore(value);
+                code == kOptSelect ? out.codes.select(value) : out.codes.ignore(value);
             if (unknown)
-                return std::string(code == kSelect ? "--select" : "--ignore") +
+                return std::string(code == kOptSelect ? "--select" : "--ignore") +
                        " takes finding codes such as KX201 or families such as KX4, not '" +
                        *unknown + "'";
             break;
         }
-        case kColor:
+        case kOptColor:
             if (value == "auto") {
                 out.colour = ColourMode::Auto;
             } else if (value == "always") {
@@ -103,7 +82,7 @@ std::string take(int code, const std::string& value, CommandLine& out) {
                 return "--color takes auto, always or never, not " + value;
             }
             break;
-        case kFraming:
+        case kOptFraming:
             if (value == "auto") {
                 out.framing = Framing::Auto;
             } else if (value == "stream") {
@@ -114,23 +93,23 @@ std::string take(int code, const std::string& value, CommandLine& out) {
                 return "--framing takes auto, stream or messages, not " + value;
             }
             break;
-        case kDelimiter:
+        case kOptDelimiter:
             if (!Delimiter::parse(value, out.delimiter))
                 return "--delimiter takes one character (SOH, |, ;, ^ ...) or SOH as text (^A, "
                        "\\x01, "
                        "\\001, <SOH>, [SOH]), not " +
                        value;
             break;
-        case kDictionary:
+        case kOptDictionary:
             out.dictionary = value;
             break;
-        case kTransport:
+        case kOptTransport:
             out.transport = value;
             break;
-        case kSettings:
+        case kOptSettings:
             out.settings = value;
             break;
-        case kReport:
+        case kOptReport:
             if (value.empty()) return "--report takes the name of the page to write";
             out.report = value;
             break;
@@ -142,45 +121,15 @@ std::string take(int code, const std::string& value, CommandLine& out) {
 
 }  // namespace
 
-const char* usageText() {
-    return "usage: kxvalidate [options] FILE...\n"
-           "Validates FIX tag=value files against a schema specification. FILE - is standard\n"
-           "input; a FILE compressed with gzip, xz, zstd or bzip2 is decompressed as it is\n"
-           "read.\n"
-           "\n"
-           "  -s, --schema FILE        schema specification (default: the bundled schema\n"
-           "                           for each message's BeginString)\n"
-           "  -u, --unicode            the files are UTF-16 encoded\n"
-           "  -o, --option NAME=VALUE  set any validator option by name, or a check of\n"
-           "                           --strict to Y or N (repeatable)\n"
-           "  -j, --jobs N             validate N files at once (default 1)\n"
-           "      --framing MODE       auto (default), stream (the file is one stream of\n"
-           "                           fields) or messages (each message on its own)\n"
-           "      --delimiter CHAR     the field delimiter: SOH, |, ;, ^, another character\n"
-           "                           or SOH as text: ^A, \\x01, \\001, <SOH>, [SOH]\n"
-           "                           (default: found in each message)\n"
-           "      --plugin PATH        validator plug-in library to load\n"
-           "      --format FORMAT      text (default), json (one object per line) or sarif\n"
-           "                           (one SARIF 2.1.0 log)\n"
-           "      --select CODE,...    report only findings with these codes or families\n"
-           "                           (KX201, KX4); repeatable\n"
-           "      --ignore CODE,...    leave out findings with these codes or families;\n"
-           "                           repeatable, and stronger than --select\n"
-           "      --color WHEN         colour the text output: auto (default: on a terminal,\n"
-           "                           unless NO_COLOR is set or TERM is dumb), always or\n"
-           "                           never\n"
-           "      --report FILE        also write the findings to FILE as an HTML page\n"
-           "      --strict             also judge each message as a FIX engine would, against\n"
-           "                           the data dictionary of its version\n"
-           "      --dictionary FILE    judge with this data dictionary (implies --strict)\n"
-           "      --transport FILE     the FIXT session dictionary for FIX 5.0 and later\n"
-           "      --settings FILE      judge as the engine with this session settings file\n"
-           "                           does: its dictionaries and checks per session\n"
-           "  -q, --quiet              print only the summary line\n"
-           "  -h, --help               show this help\n"
-           "      --version            show the version\n"
-           "\n"
-           "Exit status: 0 no findings, 1 findings, 2 a file was not validated or usage error.\n";
+const std::string& usageText() {
+    static const std::string text =
+        "usage: kxvalidate [options] FILE...\n"
+        "Validates FIX tag=value files against a schema specification. FILE - is standard\n"
+        "input; a FILE compressed with gzip, xz, zstd or bzip2 is decompressed as it is\n"
+        "read.\n\n" +
+        optionsHelp() +
+        "\nExit status: 0 no findings, 1 findings, 2 a file not validated or a usage error.\n";
+    return text;
 }
 
 std::string usageErrorText(const std::string& error) {
@@ -199,10 +148,12 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& out
     std::vector<char*> args;
     for (std::string& word : words) args.push_back(word.data());
     args.push_back(nullptr);
+    static const GetoptTable table;
     opterr = 0;
     optind = 0;  // starts afresh
     for (;;) {
-        const int code = getopt_long(argc, args.data(), kShort, kOptions, nullptr);
+        const int code =
+            getopt_long(argc, args.data(), table.shorts.c_str(), table.options.data(), nullptr);
         if (code == -1) break;
         const std::string word = args[optind - 1];
         if (code == '?') {
@@ -214,13 +165,13 @@ ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& out
             result.action = ParseResult::Help;
             return result;
         }
-        if (code == kVersion) {
+        if (code == kOptVersion) {
             result.action = ParseResult::Version;
             return result;
         }
         if (code == 'u') out.unicode = true;
         if (code == 'q') out.quiet = true;
-        if (code == kStrict) out.strict = true;
+        if (code == kOptStrict) out.strict = true;
         const std::string error = take(code, optarg != nullptr ? optarg : "", out);
         if (!error.empty()) return fail(error);
     }

@@ -41,6 +41,6 @@ struct ParseResult {
 // As getopt_long reads a command line: bundled short options, "--name=value", "--" ends
 // the options, and options may follow the files.
 ParseResult parseCommandLine(int argc, const char* const* argv, CommandLine& out);
-const char* usageText();
+const std::string& usageText();
 // What a usage error prints: the error, then where to find help.
 std::string usageErrorText(const std::string& error);

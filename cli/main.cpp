@@ -160,8 +160,8 @@ int run(int argc, char** argv) {
     if (progress) progress->pause();  // the line cleared for good
     if (lines) lines->runDone(outputs.summary);
     if (sarif) sarif->finish(outputs.summary);
-    if (report) report->finish(outputs.summary);
-    std::string failure = !held ? why : !out.flush() ? out.error() : "";
+    const std::string unwritten = report ? report->finish(outputs.summary) : "";
+    std::string failure = !held ? why : !out.flush() ? out.error() : unwritten;
     if (reportFile && failure.empty()) failure = reportFile->finish();
     if (!failure.empty()) {
         std::cerr << "kxvalidate: " << failure << "\n";

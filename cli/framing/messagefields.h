@@ -18,7 +18,8 @@ struct ShownField {
 struct ShownMessage {
     Location start;  // its BeginString field; message number and MsgType
     std::vector<ShownField> fields;
-    bool cut = false;  // longer than what is kept of a message
+    bool cut = false;    // longer than what is kept of a message
+    std::string prefix;  // the text before it on its line (a log's time stamp); may be empty
 };
 
 // What a message's fields say of which message it is: the first MsgSeqNum, SendingTime,

@@ -21,7 +21,16 @@ bool MessageSource<Unit>::next() {
     while (!nextStarted_)
         if (!scanMore(true)) return false;
     nextStarted_ = false;
+    const int64_t previousEnd = std::max<int64_t>(message_.end, 0);
     message_ = finder_.message();
+    // Still held: between messages the window keeps kPrefixKept units.
+    int64_t from = message_.start;
+    const int64_t lowest = std::max({previousEnd, window_.start(), message_.start - kPrefixKept});
+    for (int64_t characters = 0; from > lowest && characters < message_.column - 1;) {
+        --from;
+        if (startsCharacter(*window_.at(from))) ++characters;
+    }
+    prefix_.assign(window_.at(from), static_cast<size_t>(message_.start - from));
     base_ = served_ = {message_.start, 0, message_.column, message_.line};
     reading_ = true;
     return true;
@@ -69,8 +78,8 @@ void MessageSource<Unit>::noteEvents() {
 
 template <typename Unit>
 int64_t MessageSource<Unit>::needed() const {
-    // Between messages only a "8" that may begin the next one is kept.
-    if (!reading_) return finder_.offset() - 1;
+    // Between messages only what may be the next one's prefix, and its "8", is kept.
+    if (!reading_) return finder_.offset() - 1 - kPrefixKept;
     if (served_.original - message_.start <= kBackMargin) return message_.start;
     return std::max(base_.original, served_.original - kBackMargin);
 }

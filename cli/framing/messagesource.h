@@ -20,6 +20,8 @@ class MessageSource : public KXByteSource {
   public:
     // How far back of the furthest unit served a reader may go again.
     static constexpr int64_t kBackMargin = int64_t{1} << 20;
+    // Units of the line before a message kept as its prefix (a log's time stamp).
+    static constexpr int64_t kPrefixKept = 256;
 
     MessageSource(Window<Unit>& window, Finder<Unit>& finder);
 
@@ -31,6 +33,9 @@ class MessageSource : public KXByteSource {
     // Reads past what is left of the current message.
     void skipRest();
     const MessageInfo& message() const { return message_; }
+    // The text before the current message on its line, after any message that ended there:
+    // its last kPrefixKept units at most.
+    const std::basic_string<Unit>& prefix() const { return prefix_; }
     // Called before units the reader has passed are dropped, while they can still be
     // located.
     void onDrop(std::function<void()> hook) { onDrop_ = std::move(hook); }
@@ -84,6 +89,7 @@ class MessageSource : public KXByteSource {
     Cursor base_{};             // the first unit of the message still held
     Cursor served_{};           // where the last read ended
     std::function<void()> onDrop_;
+    std::basic_string<Unit> prefix_;
 };
 
 extern template class MessageSource<unsigned char>;

@@ -108,6 +108,7 @@ void play(const char* record, Sink& to) {
                 m.fields.push_back(std::move(field));
             }
             m.cut = r.number() != 0;
+            m.prefix = r.text();
             to.shown(source, m);
             break;
         }
@@ -157,6 +158,7 @@ void FileBuffer::shown(const std::string& source, const ShownMessage& m) {
     for (const ShownField& field : m.fields)
         w.number(field.offset), w.text(field.tag), w.text(field.value);
     w.number(m.cut ? 1 : 0);
+    w.text(m.prefix);
     record(w.done());
 }
 

@@ -1,20 +1,36 @@
-// The report of a run as one HTML page (--report): each file's summary, its findings by
-// kind and by tag as charts, and its first messages with findings as tables of their
-// fields. The page needs nothing else: styles inline, no script, nothing fetched. It is
-// written file by file as findings come; what a file's section needs is held in bounded
-// memory (its first messages with findings, counts, the first of its other findings).
+// The report of a run as one HTML page (--report): at the top, every finding of every file
+// in one table, each row linked to its message; then for each file its summary, charts of
+// its findings by kind, MsgType and field, and its messages with findings, folded, showing
+// their faulty fields. The page needs nothing else: styles inline, no script, nothing
+// fetched.
+//
+// It is written as findings come. Rows go to the page at once; the files' sections wait in
+// a Spill (1 MiB in memory, the rest in a temporary file) and follow the table. A file
+// holds only the message being gathered (its fields, at most kShownUnits characters, and
+// kFindingsPerMessage findings), its counts and its first kOthersListed other findings.
 #pragma once
 
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "findingnames.h"
+#include "messagearticle.h"
 #include "output.h"
+#include "reporttext.h"
 #include "sink.h"
+#include "spill.h"
 
-// Messages with findings a file's section shows whole; the rest are counted.
-constexpr size_t kMessagesShown = 50;
+// Findings of a file listed in the table; past this many they are counted by code.
+constexpr size_t kFindingsListed = 10000;
+// Messages of a file kept to be shown: as many as its listed findings may lie in.
+constexpr size_t kMessagesShown = kFindingsListed;
+// Findings a message holds to be shown beside its fields; the rest are counted.
+constexpr size_t kFindingsPerMessage = 1000;
+// Findings about no message listed under a file's summary.
+constexpr size_t kOthersListed = 1000;
 
 class HtmlReport : public Sink {
   public:
@@ -23,30 +39,48 @@ class HtmlReport : public Sink {
     void finding(const std::string& source, const Finding& f) override;
     void shown(const std::string& source, const ShownMessage& message) override;
     void fileDone(const FileEnd& file) override;
-    // The run's summary and the end of the page.
-    void finish(const Summary& summary);
+    // The files' sections, the run's summary and the end of the page: empty when written
+    // (to the output, which checks its own writes), else why not.
+    std::string finish(const Summary& summary);
 
   private:
-    // What a file's section shows, gathered as its findings come.
-    struct Digest {
+    // A count with the name it is shown with.
+    struct Named {
+        std::string name;
+        int64_t count = 0;
+    };
+    // What the file being told needs for its section, gathered as its findings come.
+    struct FileState {
         std::map<int32_t, int64_t> kinds;
-        std::map<std::string, int64_t> tags;
-        std::map<int64_t, std::vector<Finding>> byMessage;  // its first messages with findings
-        std::vector<ShownMessage> shown;
-        std::vector<Finding> others;  // the program's own, and those about no message
+        std::map<std::string, Named> msgTypes, tags;
+        int64_t listed = 0;
+        std::map<std::string, int64_t> unlisted;  // by code
+        std::vector<Finding> others;              // the program's own, and those about no message
         int64_t othersLeft = 0;
+        ReportedMessage message;  // the message being gathered; number 0 for none
+        std::optional<FindingNames::Message> names;  // of that message
+        std::optional<ShownMessage> next;            // kept before its findings came
+        std::set<int64_t> articles;                  // messages written
+        bool begun = false;                          // its section's heading written
     };
 
-    void message(const ShownMessage& shown, const std::vector<Finding>& findings);
+    std::string fileId() const { return "file-" + std::to_string(files_ + 1); }
+    std::string messageId(int64_t message) const {
+        return "m-" + std::to_string(files_ + 1) + "-" + std::to_string(message);
+    }
+    void begin(const std::string& source);
+    void count(const Finding& f);
+    void row(const std::string& source, const Finding& f, const std::string& anchor);
+    void gather(const Finding& f);
+    // The name of a tag a finding concerns: its own, or from its message's dictionary.
+    std::string fieldName(const Finding& f, const std::string& tag) const;
+    void writeMessage();
 
     Output& out_;
-    Digest file_;
+    Spill sections_;
     FindingNames* names_;
+    FileState file_;
     std::string rows_;  // the run's table of files
-    int files_ = 0;
+    int64_t files_ = 0;
+    int64_t listedInRun_ = 0;
 };
-
-// Data as page text: control characters escaped as in the text output, markup characters
-// as entities, and anything not ASCII as a character reference, whatever the program's
-// character set.
-std::string htmlText(const std::string& text);

@@ -51,8 +51,10 @@ std::optional<std::string> FileContext::schemaFor(const MessageInfo& message,
 
 template <typename Unit>
 void FileContext::keepMessage(const std::basic_string<Unit>& text, const MessageInfo& m,
-                              const Delimiter& delimiter, const std::string& msgType) {
+                              const Delimiter& delimiter, const std::string& msgType,
+                              const std::basic_string<Unit>& prefix) {
     ShownMessage shown;
+    shown.prefix = printable(prefix.data(), prefix.size());
     shown.start = messageStart<Unit>(m);
     shown.start.msgType = msgType;
     asRead(shown.start);
@@ -64,9 +66,11 @@ void FileContext::keepMessage(const std::basic_string<Unit>& text, const Message
 }
 
 template void FileContext::keepMessage(const std::basic_string<unsigned char>&, const MessageInfo&,
-                                       const Delimiter&, const std::string&);
+                                       const Delimiter&, const std::string&,
+                                       const std::basic_string<unsigned char>&);
 template void FileContext::keepMessage(const std::basic_string<char16_t>&, const MessageInfo&,
-                                       const Delimiter&, const std::string&);
+                                       const Delimiter&, const std::string&,
+                                       const std::basic_string<char16_t>&);
 
 void checkNothing(FileContext& ctx) {
     std::string why;

@@ -76,10 +76,12 @@ class FileContext {
     bool keepsMessage(int64_t number) const {
         return number > 0 && kept_ < settings.messagesShown && lastKept_ != number;
     }
-    // text: the message's units from its start, as many as were kept.
+    // text: the message's units from its start, as many as were kept; prefix: the text
+    // before it on its line.
     template <typename Unit>
     void keepMessage(const std::basic_string<Unit>& text, const MessageInfo& m,
-                     const Delimiter& delimiter, const std::string& msgType);
+                     const Delimiter& delimiter, const std::string& msgType,
+                     const std::basic_string<Unit>& prefix = {});
 
   private:
     // A place in a message: the version it is read as.

@@ -126,7 +126,7 @@ void checkMessages(Input& input, const Sample& sample, const Decision& d, FileCo
             } else {
                 ++out.summary.messages;
                 if (!held.empty() || overflowed || m.cutByEnd) ++out.summary.messagesWithFindings;
-                if (kept) ctx.keepMessage(text, m, m.delimiter, msgType);
+                if (kept) ctx.keepMessage(text, m, m.delimiter, msgType, source.prefix());
                 if ((r == BATCH_CHECK_FAILED || m.cutByEnd) && result == BATCH_OK)
                     result = BATCH_CHECK_FAILED;
             }

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "commandline.h"
+#include "optiontable.h"
 
 namespace {
 
@@ -61,6 +63,30 @@ TEST(CommandLine, RefusesWhatItCannotUse) {
     CommandLine cmd;
     EXPECT_EQ(parse({"f", "--help"}, cmd).action, ParseResult::Help);
     EXPECT_EQ(parse({"--version"}, cmd).action, ParseResult::Version);
+}
+
+}  // namespace
+
+namespace {
+
+// The table --help and the manual page are written from: names and codes each once, every
+// help line within 80 columns, no manual paragraph opening with a request (it follows the
+// option's tag line).
+TEST(OptionTable, NamesEachOptionOnceAndKeepsHelpWithinItsColumns) {
+    std::set<std::string> names;
+    std::set<int> codes;
+    for (size_t i = 0; i < kOptionSpecCount; ++i) {
+        const OptionSpec& o = kOptionSpecs[i];
+        EXPECT_TRUE(names.insert(o.longName).second) << o.longName;
+        if (o.shortName != 0) {
+            EXPECT_TRUE(names.insert(std::string(1, o.shortName)).second);
+        }
+        EXPECT_TRUE(codes.insert(o.code).second) << o.longName;
+        EXPECT_EQ(o.code < 256, o.shortName != 0) << o.longName;
+        EXPECT_NE(o.manual[0], '.') << o.longName;
+    }
+    std::istringstream help(usageText());
+    for (std::string line; std::getline(help, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 }  // namespace

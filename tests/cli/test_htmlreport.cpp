@@ -1,10 +1,13 @@
 // The HTML report: messages split into fields, field names from the dictionary, data
-// escaped, and each finding beside the field it concerns.
+// escaped, each finding a row of the table and beside the field it concerns, and what a
+// file's section holds bounded.
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -13,6 +16,7 @@
 #include "htmlreport.h"
 #include "kxutil/kxstring.h"
 #include "reportfile.h"
+#include "spill.h"
 #include "testutil.h"
 
 namespace {
@@ -60,63 +64,160 @@ TEST(HtmlReport, DataIsTextWhateverItHolds) {
 #endif
 }
 
-TEST(HtmlReport, MarksEachFaultyFieldAndHoldsNoMarkupFromTheData) {
-    Dictionaries dictionaries(std::string(KXVFIX_SOURCE_DIR) + "/dictionaries/");
-    FindingNames names(dictionaries, "", "");
-    // Message 2 shown, its Side (54) faulty, and its end; message 3 not shown.
-    Location side{120, 3, 26, 2, "D", "54=<b>", false, "FIX.4.4", ""};
-    Location end{100, 3, 6, 2, "D", "", true, "FIX.4.4", ""};
-    Location third{300, 4, 6, 3, "D", "54=Z", false, "FIX.4.4", ""};
-    const std::string source = "<i>s.log";
-    const std::vector<Finding> findings = {
-        Finding::fromValidator(2, source, "Field 54 failed to match specified value", 0),
-        Finding::fromValidator(2, source, "Field 11 is missing", 0),
-        Finding::fromValidator(2, source, "Field 54 failed to match specified value", 0),
-        Finding::fromHost(KXFinding::ReadingStopped, source, "gzip: <oops>", third),
-        Finding::fromValidator(3, "?", "No schema specs file is found!", 19)};
-    const std::optional<Location> places[] = {side, end, third, third, std::nullopt};
-    ShownMessage m;
-    m.start = {100, 3, 6, 2, "D", "8=FIX.4.4", false, "FIX.4.4", ""};
-    m.fields = {{100, "8", "FIX.4.4"},
-                {110, "55", "<script>x</script>"},
-                {120, "54", "<b>"},
-                {130, "<i>", "1"}};
+// The page a report writes of what `tell` tells it.
+std::string pageOf(FindingNames* names, const std::function<void(HtmlReport&)>& tell) {
     const testutil::TempFile page("");
     {
         ReportFile file(page.path());
-        HtmlReport report(file.output(), &names);
-        for (size_t i = 0; i < findings.size(); ++i) {
-            Finding f = findings[i];
-            f.where = places[i];
-            report.finding(source, f);
-        }
-        report.shown(source, m);  // after its findings, as the messages framing tells it
-        const FileEnd done{source, 19, 5, 0, {"messages", "|", 3, 2, 1}};
-        report.fileDone(done);
-        Summary summary;
-        summary.add(done);
-        report.finish(summary);
-        ASSERT_EQ(file.finish(), "");
+        HtmlReport report(file.output(), names);
+        tell(report);
+        EXPECT_EQ(file.finish(), "");
     }
     std::ifstream in(page.path(), std::ios::binary);
-    const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> all(const std::string& text, const std::string& pattern) {
+    const std::regex re(pattern);
+    std::vector<std::string> found;
+    for (auto m = std::sregex_iterator(text.begin(), text.end(), re); m != std::sregex_iterator();
+         ++m)
+        found.push_back((*m)[1]);
+    return found;
+}
+
+// Every link of the page reaches an element of it.
+void expectLinksReachAnchors(const std::string& html) {
+    const std::vector<std::string> ids = all(html, "id=\"([^\"]+)\"");
+    const std::set<std::string> anchors(ids.begin(), ids.end());
+    EXPECT_EQ(anchors.size(), ids.size()) << "an id given twice";
+    for (const std::string& link : all(html, "href=\"#([^\"]+)\""))
+        EXPECT_EQ(anchors.count(link), 1u) << link;
+}
+
+void endFile(HtmlReport& report, const FileEnd& done) {
+    report.fileDone(done);
+    Summary summary;
+    summary.add(done);
+    EXPECT_EQ(report.finish(summary), "");
+}
+
+TEST(HtmlReport, ListsEachFindingAndMarksItsFieldAmongItsNeighbours) {
+    Dictionaries dictionaries(std::string(KXVFIX_SOURCE_DIR) + "/dictionaries/");
+    FindingNames names(dictionaries, "", "");
+    // Message 2 shown, its Side (54) faulty, and its end; message 3 not shown.
+    Location side{160, 3, 26, 2, "D", "54=<b>", false, "FIX.4.4", ""};
+    Location end{100, 3, 6, 2, "D", "", true, "FIX.4.4", ""};
+    Location third{300, 4, 6, 3, "D", "54=Z", false, "FIX.4.4", ""};
+    const std::string source = "<i>s.log";
+    const std::vector<std::pair<Finding, std::optional<Location>>> findings = {
+        {Finding::fromValidator(2, source, "Field 54 failed to match specified value", 0), side},
+        {Finding::fromValidator(2, source, "Field 11 is missing", 0), end},
+        {Finding::fromValidator(2, source, "Field 54 failed to match specified value", 0), third},
+        {Finding::fromHost(KXFinding::ReadingStopped, source, "gzip: <oops>", third), third},
+        {Finding::fromValidator(3, "?", "No schema specs file is found!", 19), std::nullopt}};
+    ShownMessage m;
+    m.start = {100, 3, 6, 2, "D", "8=FIX.4.4", false, "FIX.4.4", ""};
+    m.fields = {{100, "8", "FIX.4.4"},
+                {110, "35", "D"},
+                {120, "49", "A"},
+                {130, "56", "B"},
+                {140, "55", "<script>x</script>"},
+                {150, "40", "2"},
+                {160, "54", "<b>"},
+                {170, "<i>", "1"}};
+    m.prefix = " 10:00:00.000 : ";
+    const std::string html = pageOf(&names, [&](HtmlReport& report) {
+        report.shown(source, m);  // before its findings, as the framings tell it
+        for (auto [f, at] : findings) {
+            f.where = at;
+            names.name(f);
+            report.finding(source, f);
+        }
+        endFile(report, {source, 19, 5, 0, {"messages", "|", 3, 2, 1}});
+    });
 
     // The page's text, each cell ended by "|", a faulty row begun by "!".
     std::string text = std::regex_replace(html, std::regex("<tr class=\"faulty\">"), "!");
     text = std::regex_replace(std::regex_replace(text, std::regex("</td>"), "|"),
                               std::regex("<[^>]*>"), "");
     for (const char* shown :
-         {"\n!54|Side|&lt;b&gt;|3:26 field error: Field 54 failed to match specified value|\n",
-          "\n8|BeginString|FIX.4.4||\n", "\n55|Symbol|&lt;script&gt;x&lt;/script&gt;||\n",
-          "&lt;i&gt;s.log", "Field 11 is missing (at the end of the message)",
-          "line 3, column 6, offset 100", "?: error: No schema specs file is found!",
-          "reading stopped: gzip: &lt;oops&gt;",
-          "1 more message with findings not shown: the first 1 are."})
-        EXPECT_NE(text.find(shown), std::string::npos) << shown;
-    // Message 3 is counted, not shown: its finding is not on the page, message 2's is.
-    EXPECT_EQ(text.find("Field 54 failed"), text.rfind("Field 54 failed"));
+         {// The table: file, place, message, MsgType, field, value, code, finding.
+          "&lt;i&gt;s.log|3:26|2|D NewOrderSingle|54 Side|&lt;b&gt;|KX201|field error: Field "
+          "54 failed",
+          "&lt;i&gt;s.log|3:6|2|D NewOrderSingle|11 ClOrdID|(end of the message)|KX202|",
+          "|4:6|3|D NewOrderSingle|54 Side|Z|KX201|",
+          "|4:6|3|D NewOrderSingle|54 Side|Z|KX301|error: reading stopped: gzip: &lt;oops&gt;",
+          "|(file)|||||KX001|error: ?: No schema specs file is found!",
+          // Message 2: the faulty field and two each side, the rest counted.
+          "Message 2, MsgType D NewOrderSingle line 3, column 6, offset 100 10:00:00.000 : 2 "
+          "findings",
+          "\n4 fields not shown|\n55|Symbol|&lt;script&gt;x&lt;/script&gt;|||\n40|OrdType|2|"
+          "LIMIT||\n!54|Side|&lt;b&gt;||3:26 field error: Field 54 failed to match specified "
+          "value|\n&lt;i&gt;||1|||\n",
+          "Field 11 is missing (at the end of the message)",
+          // Message 3, without its fields.
+          "Message 3, MsgType D NewOrderSingle first finding at line 4, column 6, offset 300",
+          "Its fields were not kept to be shown."})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+    EXPECT_EQ(all(html, "href=\"#([^\"]+)\"").size(), 5u + 1u);  // the rows and the file
+    expectLinksReachAnchors(html);
     // Every element is one the page writes itself.
     EXPECT_FALSE(std::regex_search(html, std::regex("</?(script|b|i|oops)\\b"))) << html;
+}
+
+TEST(HtmlReport, ListsTheFirstFindingsOfAFileAndCountsTheRestByCode) {
+    // Past the bound, in one message or one each; the sections spill to a temporary file.
+    for (const int64_t perMessage : {int64_t{1}, int64_t{20000}}) {
+        SCOPED_TRACE(perMessage);
+        const int64_t total = kFindingsListed + 3;
+        const std::string html = pageOf(nullptr, [&](HtmlReport& report) {
+            for (int64_t i = 0; i < total; ++i) {
+                const bool last = i == total - 1;
+                Finding f = Finding::fromValidator(
+                    last ? 3 : 2, "f.fix",
+                    last ? "The Checksum is incorrect" : "Field 54 failed to match specified value",
+                    0);
+                f.where =
+                    Location{100 * i, 1, 1 + i, 1 + i / perMessage, "D", "54=Z", false, "", ""};
+                report.finding("f.fix", f);
+            }
+            const int64_t messages = (total + perMessage - 1) / perMessage;
+            endFile(report, {"f.fix", 0, total, 0, {"stream", "SOH", messages, messages, 0}});
+        });
+        EXPECT_EQ(all(html, "(<tr><td class=\"file\">)").size(), kFindingsListed);
+        EXPECT_NE(html.find("3 more findings not listed, by code: KX106 1, KX201 2"),
+                  std::string::npos);
+        const size_t articles = all(html, "(<article )").size();
+        EXPECT_EQ(articles, perMessage == 1 ? kFindingsListed : 1u);
+        if (perMessage > 1)
+            EXPECT_NE(html.find(std::to_string(kFindingsListed) + " findings</span>"),
+                      std::string::npos);
+        else
+            EXPECT_NE(html.find("3 more messages with findings not shown"), std::string::npos);
+        EXPECT_LE(all(html, "(<tr class=\"faulty\">)").size(), kFindingsPerMessage);
+        expectLinksReachAnchors(html);
+    }
+}
+
+TEST(Spill, GivesBackWhatItHeldInOrder) {
+    Spill spill;
+    std::string written;
+    for (int i = 0; written.size() < 3 * Spill::kMemory; ++i) {
+        const std::string piece =
+            std::to_string(i) + std::string(static_cast<size_t>(i % 997), 'x');
+        spill.write(piece);
+        written += piece;
+    }
+    const testutil::TempFile copy("");
+    {
+        ReportFile file(copy.path());
+        ASSERT_TRUE(spill.copyTo(file.output())) << spill.error();
+        ASSERT_EQ(file.finish(), "");
+    }
+    std::ifstream in(copy.path(), std::ios::binary);
+    EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(in)),
+                            std::istreambuf_iterator<char>()) == written);
 }
 
 }  // namespace

@@ -113,6 +113,41 @@ TEST(MessageSource, LocatesPresentedOffsetsAndGivesTheMessageAsTheFileHoldsIt) {
     EXPECT_EQ(source.message().msgType.view(), u"F");
 }
 
+// The prefix of every message of text, its units narrowed, read `step` bytes at a time.
+template <typename Unit>
+std::vector<std::string> prefixes(const std::string& text, int32_t step) {
+    MemoryInput input(text, step);
+    Window<Unit> window(input, "", false);
+    Finder<Unit> finder;
+    MessageSource<Unit> source(window, finder);
+    std::vector<std::string> found;
+    while (source.next()) {
+        const std::basic_string<Unit>& prefix = source.prefix();
+        found.emplace_back(prefix.begin(), prefix.end());
+        source.skipRest();
+    }
+    return found;
+}
+
+TEST(MessageSource, GivesTheTextBeforeEachMessageOnItsLine) {
+    const std::string x300 = std::string(299, 'x') + " ";
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"10:00:01 : 8=A|10=1|\n10:00:02 8=B|10=2|\n", {"10:00:01 : ", "10:00:02 "}},
+        {"noise\n  8=A|10=1|8=B|10=2| and 8=C|10=3|", {"  ", "", " and "}},  // after the last
+        {"8=A|35=D|\n 58=x|10=1|\n8=B|10=2|", {"", ""}},                     // over lines
+        {x300 + "8=A|10=1|", {x300.substr(300 - 256)}},                      // its end only
+        {"caf\xc3\xa9 8=A|10=1|", {"caf\xc3\xa9 "}},  // columns count characters
+    };
+    for (const auto& [text, expected] : cases) {
+        for (const int32_t step : {1, 3, 1 << 16}) {
+            EXPECT_EQ(prefixes<unsigned char>(text, step), expected) << text << " " << step;
+            if (text.find('\xc3') != std::string::npos) continue;
+            EXPECT_EQ(prefixes<char16_t>(testutil::utf16(text, false), 2 * step), expected)
+                << text << " " << step;
+        }
+    }
+}
+
 TEST(MessageSource, HoldsNoMoreOfALongMessageThanTheReaderMayGoBackTo) {
     const std::string value(6 << 20, 'v');
     const std::string text = "8=FIX.4.4|58=" + value + "|10=1|";

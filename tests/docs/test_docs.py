@@ -1,4 +1,5 @@
-"""The manual page and the bash completion, held to the options the program's --help lists."""
+"""The manual page and the bash completion, held to the options the program's --help lists;
+the README's first screen, to what the program prints of the example it shows."""
 
 import os
 import re
@@ -10,6 +11,7 @@ KXVALIDATE = os.environ["KXVALIDATE"]
 MANPAGE = os.environ["KXVALIDATE_MANPAGE"]
 COMPLETION = os.environ["KXVALIDATE_COMPLETION"]
 WORD = r"(?<![\w-]){}(?![\w-])"
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 
 
 def help_options():
@@ -80,6 +82,19 @@ class CompletionTest(unittest.TestCase):
             ]:
                 with self.subTest(words=words):
                     self.assertEqual(complete(words, cwd), expected)
+
+
+class ReadmeTest(unittest.TestCase):
+    def test_first_screen_shows_what_the_example_prints(self):
+        with open(os.path.join(ROOT, "README.md"), encoding="utf-8") as f:
+            readme = f.read()
+        block = re.search(r"^    \$ build/bin/kxvalidate (\S+)\n((?:    .*\n)+)", readme, re.M)
+        self.assertIsNotNone(block, "no example run in the README")
+        printed = subprocess.run([KXVALIDATE, block[1]], cwd=ROOT, capture_output=True,
+                                 text=True).stdout.splitlines()
+        for line in block[2].splitlines():
+            if line.strip() != "...":
+                self.assertIn(line[4:], printed)
 
 
 if __name__ == "__main__":

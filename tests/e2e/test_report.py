@@ -35,21 +35,30 @@ def corpus(size, faulty):
 
 
 class Page:
-    """The messages a report shows, each its heading, place and rows of cells; its notes."""
+    """What a report shows: the rows of its findings table (cells, and the anchor each links
+    to); its messages, each its anchor, heading, place, prefix and rows of cells; its notes."""
 
     def __init__(self, text):
         def plain(markup):
             return html.unescape(re.sub(r"<[^>]*>", "", markup))
 
         def first(pattern, markup):
-            return plain(re.search(pattern, markup, re.S)[1])
+            found = re.search(pattern, markup, re.S)
+            return plain(found[1]) if found else None
 
+        def rows(markup):
+            return [[plain(cell) for cell in re.findall(r"<td\b[^>]*>(.*?)</td>", row, re.S)]
+                    for row in re.findall(r"<tr\b[^>]*>(.*?)</tr>", markup, re.S)]
+
+        table = re.search(r'<section id="findings">.*?<tbody>(.*?)</tbody>', text, re.S)[1]
+        self.links = re.findall(r'<a href="#([^"]+)">', table)
+        self.findings = rows(table)
         self.messages = [{
+            "id": re.search(r'id="([^"]+)"', article)[1],
             "heading": first(r"<h3>(.*?)</h3>", article),
-            "place": first(r'<p class="place">(.*?)</p>', article),
-            "rows": [[plain(cell) for cell in re.findall(r"<td\b[^>]*>(.*?)</td>", row, re.S)]
-                     for row in re.findall(r"<tr\b[^>]*>(.*?)</tr>",
-                                           article.partition("<tbody>")[2], re.S)],
+            "place": first(r'<span class="place">(.*?)</span>', article),
+            "prefix": first(r'<span class="prefix">(.*?)</span>', article),
+            "rows": rows(article.partition("<tbody>")[2]),
         } for article in re.findall(r"<article\b.*?</article>", text, re.S)]
         self.notes = [plain(n) for n in re.findall(r'<p class="more">(.*?)</p>', text, re.S)]
 
@@ -73,39 +82,53 @@ class ReportTest(base.ProgramTest):
         self.write("m.log", b"".join(lines))
         in_log = sum(map(len, lines[:edited[0] - 1])) + len(prefix)
         # Standard input and gzip are read as the file is (test_forms), shown as it is.
-        cases = [  # name, arguments, place of the first edited message
-            ("stream", ["s.fix"], (1, first + 1, first)),
-            ("utf-16", ["-u", "w.fix"], (1, first + 1, 2 + 2 * first)),
-            ("messages", ["m.log"], (edited[0], len(prefix) + 1, in_log)),
+        cases = [  # name, arguments, place of the first edited message, its prefix
+            ("stream", ["s.fix"], (1, first + 1, first), None),
+            ("utf-16", ["-u", "w.fix"], (1, first + 1, 2 + 2 * first), None),
+            ("messages", ["m.log"], (edited[0], len(prefix) + 1, in_log), "10:00 :"),
         ]
-        for name, args, place in cases:
+        for name, args, place, line_prefix in cases:
             with self.subTest(name):
                 files = [a if a[0] == "-" else base.program_path(self.local(a)) for a in args]
-                shown = self.report(*files).messages[:2]
+                page = self.report(*files)
+                shown = page.messages[:2]
                 self.assertEqual([m["heading"] for m in shown],
-                                 [f"Message {n}, MsgType D" for n in edited])
+                                 [f"Message {n}, MsgType D NewOrderSingle" for n in edited])
                 self.assertEqual(shown[0]["place"], "line %d, column %d, offset %d" % place)
-                rows = {r[0]: r[1:3] for r in shown[0]["rows"]}
-                self.assertEqual([rows["8"], rows["55"], rows["54"]], [
-                    ["BeginString", "FIX.4.4"], ["Symbol", "<script>x</script>"], ["Side", "Z"]])
+                self.assertEqual(shown[0]["prefix"], line_prefix)
+                rows = {r[0]: r[1:4] for r in shown[0]["rows"] if len(r) > 1}
+                self.assertEqual([rows["55"], rows["54"]], [
+                    ["Symbol", "<script>x</script>", ""], ["Side", "Z", ""]])
+                self.assertNotIn("8", rows)  # far from its faulty fields
                 # Each finding beside its field, after its place and kind.
-                self.assertEqual([(r[0], r[3].split(": ", 1)[1]) for r in shown[0]["rows"] if r[3]],
+                self.assertEqual([(r[0], r[4].split(": ", 1)[1]) for r in shown[0]["rows"]
+                                  if len(r) > 1 and r[4]],
                                  [("54", SIDE), ("10", "The Checksum is incorrect")])
+                self.assertEqual(page.findings[0][2:7], [str(edited[0]), "D NewOrderSingle",
+                                                         "54 Side", "Z", "KX201"])
 
-    def test_first_fifty_messages_shown_the_rest_counted(self):
+    def test_every_finding_listed_and_linked_to_its_message(self):
         # In a stream, the BeginString found wrong begins the message it belongs to, before
         # its MsgType is read.
         messages, edited = corpus(40_000, range(1, 61))
         messages[1] = messages[1].replace(b"8=FIX.4.4", b"8=FIX.9.9", 1)
         msg_type = re.search(rb"\x0135=(\w+)", messages[1])[1].decode()
-        page = self.report(self.write("many.fix", b"".join(messages)))
-        shown = sorted(edited[:49] + [2])
-        self.assertEqual([m["heading"] for m in page.messages],
-                         [f"Message {n}, MsgType {msg_type if n == 2 else 'D'}" for n in shown])
+        source = self.write("many.fix", b"".join(messages))
+        page = self.report(source)
+        _, _, found = self.run_json(source, schema=False)
+        self.assertEqual([(r[2], r[6]) for r in page.findings],
+                         [(str(f["message_number"]), f["code"]) for f in found])
+        shown = sorted(edited + [2])
+        self.assertEqual([m["heading"].split(" ")[:3] for m in page.messages],
+                         [["Message", f"{n},", "MsgType"] for n in shown])
+        self.assertIn(msg_type, page.messages[shown.index(2)]["heading"])
+        # Each row links to the message it names.
+        self.assertEqual(page.links, [f"m-1-{r[2]}" for r in page.findings])
+        self.assertEqual(set(page.links), {m["id"] for m in page.messages})
         row = page.messages[shown.index(2)]["rows"][0]
         self.assertEqual(row[:3], ["8", "BeginString", "FIX.9.9"])
-        self.assertIn("Field 8 failed to match specified value", row[3])
-        self.assertEqual(page.notes, ["11 more messages with findings not shown: the first 50 are."])
+        self.assertIn("Field 8 failed to match specified value", row[4])
+        self.assertEqual(page.notes, [])
 
 
 @unittest.skipIf(base.WINDOWS, "a terminal here is no console for a Windows program")
