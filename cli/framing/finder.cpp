@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <iterator>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "location.h"
 
 namespace {
@@ -27,6 +31,39 @@ int64_t countCharacters(const Unit* units, size_t count) {
     int64_t n = 0;
     for (size_t i = 0; i < count; ++i) n += startsCharacter(units[i]) ? 1 : 0;
     return n;
+}
+
+// The length of the run of units from units[0] that holds no stop, line feed or carriage
+// return, and the characters it holds. 16 bytes at a time where SSE2 is: most of a
+// message is values.
+template <typename Unit>
+size_t valueRun(const Unit* units, size_t count, Unit stop, int64_t& characters) {
+    size_t j = 0;
+#if defined(__SSE2__)
+    if constexpr (sizeof(Unit) == 1) {
+        const __m128i stops = _mm_set1_epi8(static_cast<char>(stop));
+        const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+        for (; j + 16 <= count; j += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + j));
+            const auto ends = static_cast<unsigned>(_mm_movemask_epi8(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, stops), _mm_cmpeq_epi8(v, lf)),
+                             _mm_cmpeq_epi8(v, cr))));
+            // Continuation bytes are rare in FIX: counted unit by unit where they are.
+            const bool ascii =
+                _mm_movemask_epi8(_mm_cmplt_epi8(v, _mm_set1_epi8(-64))) == 0;  // 80-BF
+            if (ends != 0) {
+                const auto n = static_cast<size_t>(__builtin_ctz(ends));
+                characters += ascii ? static_cast<int64_t>(n) : countCharacters(units + j, n);
+                return j + n;
+            }
+            characters += ascii ? 16 : countCharacters(units + j, 16);
+        }
+    }
+#endif
+    const size_t from = j;
+    while (j < count && units[j] != stop && units[j] != u'\n' && units[j] != u'\r') ++j;
+    characters += countCharacters(units + from, j - from);
+    return j;
 }
 
 // SOH written as text, by Delimiter::Text.
@@ -131,32 +168,41 @@ size_t Finder<Unit>::skipPlain(const Unit* units, size_t count) {
     const Delimiter& d = current_.delimiter;
     if (!d.known()) return 0;
     const auto stop = static_cast<Unit>(d.unit);
+    // The place in locals while the loop runs: as far as the compiler knows, a unit read
+    // may alias any member.
+    int64_t offset = offset_, column = column_;
     while (i < count) {
         if (state_ == State::Value) {
             if (capture_ != nullptr) break;
-            size_t j = i;
-            while (j < count && units[j] != stop && units[j] != u'\n' && units[j] != u'\r') ++j;
-            column_ += countCharacters(units + i, j - i);
-            offset_ += static_cast<int64_t>(j - i);
+            const size_t j = i + valueRun(units + i, count - i, stop, column);
+            offset += static_cast<int64_t>(j - i);
             i = j;
             if (i == count || d.text != Delimiter::Text::None || units[i] != stop || checkSum_)
                 break;
-            fieldEnds(offset_ + 1, column_ + 1);
+            fieldEnds(offset + 1, column + 1);
         } else {
-            const char16_t c = units[i];
-            if (c == u'=') {
-                valueBegins();
-            } else if (c >= u'0' && c <= u'9' &&
-                       !(c == u'8' && tagLength_ == 0 && fieldIndex_ > 0)) {
-                content(c);
-            } else {
-                break;
+            int32_t tag = tag_, length = tagLength_;
+            size_t j = i;
+            for (; j < count; ++j) {
+                const char16_t c = units[j];
+                if (c < u'0' || c > u'9' || (c == u'8' && length == 0 && fieldIndex_ > 0)) break;
+                tag = tag >= 0 && length < 9 ? tag * 10 + (c - u'0') : -1;
+                if (length < 10) ++length;
             }
+            tag_ = tag;
+            tagLength_ = length;
+            offset += static_cast<int64_t>(j - i);
+            column += static_cast<int64_t>(j - i);
+            i = j;
+            if (i == count || units[i] != u'=') break;
+            valueBegins();
         }
-        ++offset_;
-        ++column_;
+        ++offset;
+        ++column;
         ++i;
     }
+    offset_ = offset;
+    column_ = column;
     return i;
 }
 

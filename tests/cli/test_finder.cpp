@@ -91,6 +91,12 @@ TEST(Finder, FindsMessagesInEveryFormWhateverTheChunks) {
         {"88=x 8 = y\n=8", "SOH 2"},
         // Columns count UTF-8 characters.
         {"\xc3\xa9\xc3\xa9 8=FIX.4.4|10=1|", "5-20 1:4 FIX.4.4  |, | 0"},
+        // Long values: a line break ends one, and its characters are counted, past the
+        // first 16 bytes too.
+        {"8=A|58=" + std::string(20, 'x') + "\n8=A|58=" + std::string(20, 'y') + "\r\n8=A|10=1|",
+         "0-27 1:1 A  |, 28-55 2:1 A  |, 57-66 3:1 A  |, | 0"},
+        {"8=A|58=" + std::string(20, '\xc3') + std::string(20, '\xa9') + "|10=1|8=A|10=1|",
+         "0-53 1:1 A  |, 53-62 1:34 A  |, | 0"},
     };
     for (const auto& [text, expected, given] : cases) {
         for (const size_t chunk : {1, 2, 3, 5, 64}) {
