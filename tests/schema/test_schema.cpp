@@ -209,6 +209,22 @@ TEST(SchemaReader, RefusesASchemaWhoseModelWouldOutgrowItsFiles) {
     }
 }
 
+// The bundled schemas stay well within what their size allows.
+TEST(SchemaReader, LoadsTheBundledSchemasWellWithinTheirBudget) {
+    for (const char* name :
+         {"FIX40", "FIX41", "FIX42", "FIX43", "FIX44", "FIX50", "FIX50SP1", "FIX50SP2"}) {
+        SCOPED_TRACE(name);
+        const std::string path = std::string(KXVFIX_SOURCE_DIR) + "/schemas/" + name + ".xml";
+        const int64_t size =
+            static_cast<int64_t>(std::ifstream(path, std::ios::binary | std::ios::ate).tellg());
+        Loaded s(path);
+        EXPECT_TRUE(s.ok);
+        EXPECT_TRUE(s.log.empty());
+        EXPECT_LT(s.spec.getPeakCharge() * 3,
+                  SchemaBudget::kFloor + SchemaBudget::kMultiple * size);
+    }
+}
+
 // Misplaced and unfinished elements: the sanitizer build reports any leak or double free.
 TEST(SchemaReader, MisplacedElementsNeitherLeakNorDoubleFree) {
     const std::tuple<const char*, bool, std::vector<std::string>> cases[] = {
