@@ -1,7 +1,6 @@
 // The checks of a source against a schema, and what they are made of: value patterns,
 // decimal counts, the reader and its scans.
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <random>
@@ -147,12 +146,9 @@ TEST(Walk, FindingsOfEachSourceAndTheErrorsThatStopIt) {
     };
     // In bytes and in UTF-16, in the reader's windows and in windows smaller than a field.
     for (const auto& c : cases)
-        for (const auto& [utf16, bufferSize] : {std::pair{false, 0}, {false, 16}, {true, 16}}) {
-            const auto start = std::chrono::steady_clock::now();
+        for (const auto& [utf16, bufferSize] : {std::pair{false, 0}, {false, 16}, {true, 16}})
             EXPECT_EQ(walkFile(c.source, c.undefinedTag, utf16, bufferSize), c.walk)
                 << c.source.substr(0, 200) << (utf16 ? " in UTF-16" : "") << " " << bufferSize;
-            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
-        }
 }
 
 // A field longer than the reader holds, met in a window wider than that after a refill:

@@ -1,6 +1,6 @@
-// Compressed inputs: known by their first bytes whatever their name, decoded whole across
-// streams and reads from a file or a pipe, and a cut or damaged stream never taken for
-// the end of the data.
+// Compressed inputs: known by their first bytes whatever their name, windows beyond the
+// limit refused, plain data passed on as it is. Each format's streams, cut and damaged,
+// are read end to end (test_forms).
 #define ZLIB_CONST
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -11,15 +11,6 @@
 #include <tuple>
 #include <vector>
 
-#if defined(KXV_WITH_XZ)
-#include <lzma.h>
-#endif
-#if defined(KXV_WITH_ZSTD)
-#include <zstd.h>
-#endif
-#if defined(KXV_WITH_BZIP2)
-#include <bzlib.h>
-#endif
 #if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
@@ -33,15 +24,12 @@
 
 namespace {
 
-const Compression kFormats[] = {Compression::Gzip, Compression::Xz, Compression::Zstd,
-                                Compression::Bzip2};
-
 bool built(Compression c) {
     std::string why;
     return makeDecoder(c, why) != nullptr;
 }
 
-// Text that compresses to more than one read of the input's buffer.
+// Text longer than one read of the input's buffer.
 std::string text(size_t n) {
     std::string out;
     uint32_t state = 1;
@@ -52,49 +40,18 @@ std::string text(size_t n) {
     return out;
 }
 
-// One stream of c holding text; empty where this build has no encoder for c.
-std::string compress(Compression c, const std::string& text) {
-    std::string out(text.size() + text.size() / 2 + 1024, '\0');
-    auto* to = reinterpret_cast<unsigned char*>(out.data());
-    const auto* from = reinterpret_cast<const unsigned char*>(text.data());
-    size_t size = 0;
-    switch (c) {
-        case Compression::Gzip: {
-            z_stream z{};
-            deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-            z.next_in = from;
-            z.avail_in = static_cast<uInt>(text.size());
-            z.next_out = to;
-            z.avail_out = static_cast<uInt>(out.size());
-            deflate(&z, Z_FINISH);
-            size = z.total_out;
-            deflateEnd(&z);
-            break;
-        }
-#if defined(KXV_WITH_XZ)
-        case Compression::Xz:
-            lzma_easy_buffer_encode(6, LZMA_CHECK_CRC64, nullptr, from, text.size(), to, &size,
-                                    out.size());
-            break;
-#endif
-#if defined(KXV_WITH_ZSTD)
-        case Compression::Zstd:
-            size = ZSTD_compress(to, out.size(), from, text.size(), 3);
-            break;
-#endif
-#if defined(KXV_WITH_BZIP2)
-        case Compression::Bzip2: {
-            auto n = static_cast<unsigned>(out.size());
-            BZ2_bzBuffToBuffCompress(out.data(), &n, const_cast<char*>(text.data()),
-                                     static_cast<unsigned>(text.size()), 9, 0, 0);
-            size = n;
-            break;
-        }
-#endif
-        default:
-            break;
-    }
-    out.resize(size);
+// One gzip stream holding text.
+std::string gzip(const std::string& text) {
+    std::string out(text.size() + 1024, '\0');
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    z.next_in = reinterpret_cast<const unsigned char*>(text.data());
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<unsigned char*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
     return out;
 }
 
@@ -174,48 +131,6 @@ TEST(Compression, KnownByItsFirstBytes) {
             << testing::PrintToString(bytes);
 }
 
-// Each format's streams one after another are read whole, from a file as from a pipe, in
-// small reads and large; a cut stream, or bytes after the last that begin none, stop the
-// reading where they fail, all before delivered.
-TEST(Compression, StreamsReadWholeAndACutOrDamagedOneStopsWhereItFails) {
-    const std::string whole = text(150000);
-    const std::string trailing = "more that begins no stream, long enough for any header\n";
-    for (const Compression c : kFormats) {
-        SCOPED_TRACE(nameOf(c));
-        const std::string name = nameOf(c);
-        if (!built(c)) {
-            // Recognised all the same, and nothing of it is taken for text.
-            const std::string magic = c == Compression::Xz     ? std::string("\xfd\x37zXZ\0", 6)
-                                      : c == Compression::Zstd ? "\x28\xb5\x2f\xfd"
-                                                               : "BZh9";
-            for (const Read& r : readBothWays(magic + trailing, 100))
-                EXPECT_EQ(std::tie(r.text, r.error, r.failedAt),
-                          std::make_tuple("", name + ": not supported by this build", 0));
-            continue;
-        }
-        const std::string packed = compress(c, whole);
-        const std::string cut = name + ": unexpected end of file";
-        // bytes; the text read is whole or a prefix; the error's beginning, empty for none
-        for (const auto& [bytes, isWhole, error] :
-             {std::make_tuple(
-                  compress(c, whole.substr(0, 100000)) + compress(c, whole.substr(100000)), true,
-                  std::string()),
-              std::make_tuple(packed.substr(0, packed.size() / 2), false, cut),
-              std::make_tuple(packed.substr(0, 10), false, cut),
-              std::make_tuple(packed + trailing, true, name + ": ")}) {
-            SCOPED_TRACE(bytes.size());
-            for (const int32_t step : {7, 1 << 20})
-                for (const Read& r : readBothWays(bytes, step)) {
-                    EXPECT_TRUE(r.error.rfind(error, 0) == 0 && r.error.empty() == error.empty())
-                        << r.error;
-                    EXPECT_EQ(r.failedAt, error.empty() ? -1 : static_cast<int64_t>(r.text.size()));
-                    EXPECT_TRUE(isWhole ? r.text == whole
-                                        : whole.compare(0, r.text.size(), r.text) == 0);
-                }
-        }
-    }
-}
-
 // The bytes, then their CRC32, least significant byte first.
 std::string withCrc(std::string bytes) {
     uint32_t crc =
@@ -263,7 +178,7 @@ TEST(Compression, PlainDataReadAsItIsWhateverItsName) {
     }
     // Only the size of a compressed file is unknown, whatever its name.
     const testutil::TempFile plain("8=FIX.4.4", ".gz");
-    const testutil::TempFile packed(compress(Compression::Gzip, "8=FIX.4.4"), ".fix");
+    const testutil::TempFile packed(gzip("8=FIX.4.4"), ".fix");
     std::string why;
     EXPECT_EQ(std::make_tuple(presentedSize(plain.path()), Input::open(plain.path(), why)->size()),
               std::make_tuple(9, 9));

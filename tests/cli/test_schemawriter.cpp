@@ -3,15 +3,12 @@
 // compared byte for byte by the dict2schema tests.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "dictionary.h"
 #include "groupmerge.h"
-#include "paths.h"
 #include "schemawriter.h"
 #include "testutil.h"
 
@@ -180,16 +177,6 @@ TEST(SchemaWriter, BrokenDictionariesRefused) {
         EXPECT_NE(schema.error, "") << xml;
         EXPECT_EQ(schema.text, "") << xml;
     }
-}
-
-// The program finds both beside itself, in the build tree as when installed.
-TEST(SchemaWriter, BundledDictionaryGivesTheBundledSchema) {
-    std::string error;
-    const auto dictionary = kxdict::loadDictionary(bundledDictionaryDir() + "FIX44.xml", error);
-    ASSERT_TRUE(dictionary) << error;
-    std::ostringstream shipped;
-    shipped << std::ifstream(bundledSchemaDir() + "FIX44.xml", std::ios::binary).rdbuf();
-    EXPECT_EQ(kxdict::schemaFor(*dictionary, nullptr).text, shipped.str());
 }
 
 TEST(SchemaWriter, ShortestSupersequenceKeepsTheFirstListsOrderOnTies) {

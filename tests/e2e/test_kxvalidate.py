@@ -158,21 +158,12 @@ class KxvalidateTest(ProgramTest):
             f'<!ENTITY a{i} "{f"&a{i - 1};" * 10}">' for i in range(1, 10))
         laughs = self.write("laughs.xml", f"<!DOCTYPE S [{entities}]><S><Transaction><Field>"
                             "<Tag>8</Tag><Value>&a9;</Value></Field></Transaction></S>")
-        # A 100 kB entity in 5,000 values: a model of a gigabyte from a file of 300 kB.
-        expanded = self.write("expanded.xml", f"<!DOCTYPE S [<!ENTITY e '{'A|' * 50000}'>]>"
-                              "<S><Transaction>" + "".join(
-                                  f"<Field><Tag>{t}</Tag><Value>&e;</Value></Field>"
-                                  for t in range(1, 5001)) + "</Transaction></S>")
         missing, folder = program_path(self.local("missing.fix")), program_path(self.dir.name)
         cases = [  # arguments, file and text of the first line, standard error
             (["-s", "", order], "?", "No schema specs file is found!", ""),
             (["-s", bad, order], bad, "Not a valid schema spec file!",
              r"^\S*bad\.xml:2:\d+: fatal error: expected end of tag 'Field'\r?\n$"),
             (["-s", laughs, order], laughs, "Not a valid schema spec file!", "entity expansions"),
-            (["-s", expanded, order], expanded, "Not a valid schema spec file!",
-             r"expanded\.xml:1:\d+: fatal error: Schema refused: "
-             r"its model would take more than 128 times the size of its files \(4 MiB at least\) "
-             r"or more than 256 MiB"),
             (["-s", NULL_DEVICE, order], NULL_DEVICE, "Not a valid schema spec file!", ""),
             ([missing], missing, "Unable to open source file! (No such file or directory)", ""),
             ([folder], folder, "Unable to open source file! (Is a directory)", ""),

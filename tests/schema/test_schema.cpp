@@ -207,6 +207,11 @@ TEST(SchemaReader, RefusesASchemaWhoseModelWouldOutgrowItsFiles) {
                         std::string::npos)
             << s.log[0];
     }
+    // 10 MB from 100 kB is within the limit.
+    LoadedText within("<!DOCTYPE S [<!ENTITY e '" + std::string(100000, 'x') + "'>]>" +
+                      fields("<Note>" + repeated("&e;", 50) + "</Note>"));
+    EXPECT_TRUE(within.ok);
+    EXPECT_TRUE(within.log.empty());
 }
 
 // The bundled schemas stay well within what their size allows.
