@@ -1,7 +1,7 @@
 #!/bin/sh
 # Builds the static 32-bit Windows libraries the cross build links, Xerces-C from Debian's
 # source package and GoogleTest from /usr/src/googletest, into PREFIX (default
-# .cache/win32/prefix). Each is built once; a later call finds it there and does nothing.
+# .cache/win32/prefix), and copies Debian's header-only JSON library there. Each is built once; a later call finds it there and does nothing.
 set -eu
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -46,4 +46,14 @@ if [ ! -f "$prefix/.googletest" ]; then
   quiet "$work/googletest.log" cmake --build "$work/googletest" -j "$jobs"
   quiet "$work/googletest.log" cmake --install "$work/googletest"
   touch "$prefix/.googletest"
+fi
+
+if [ ! -f "$prefix/.nlohmann-json" ]; then
+  # Header-only: the cross build finds it in the prefix, away from the host's /usr/include.
+  echo "== nlohmann-json for i686-w64-mingw32"
+  mkdir -p "$prefix/include" "$prefix/share/cmake"
+  rm -rf "$prefix/include/nlohmann" "$prefix/share/cmake/nlohmann_json"
+  cp -r /usr/include/nlohmann "$prefix/include/"
+  cp -r /usr/share/cmake/nlohmann_json "$prefix/share/cmake/"
+  touch "$prefix/.nlohmann-json"
 fi

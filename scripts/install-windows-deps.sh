@@ -22,4 +22,4 @@ fi
 # The new architecture or source entry needs fresh package lists even when nothing is missing.
 [ -z "$update" ] || $SUDO apt-get update -q
 exec "$(dirname "$0")/install-packages.sh" g++-mingw-w64-i686-posix binutils-mingw-w64-i686 \
-  libz-mingw-w64-dev wine wine32:i386 dpkg-dev cmake python3 googletest
+  libz-mingw-w64-dev wine wine32:i386 dpkg-dev cmake python3 googletest nlohmann-json3-dev

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <string_view>
 
 #include "colour.h"
@@ -58,59 +59,71 @@ std::string number(int64_t n) {
     return std::to_string(n);
 }
 
-}  // namespace
-
-std::string findingJson(const Finding& f, const std::string& source) {
-    std::string out = "{\"file\":" + jsonString(f.file) + ",\"kind\":" + number(f.kind) +
-                      ",\"kind_name\":" + jsonString(kindName(f.kind)) +
-                      ",\"code\":" + jsonString(std::string(f.codeName())) +
-                      ",\"message\":" + jsonString(f.message) +
-                      ",\"source\":" + jsonString(source) + ",\"result\":" + number(f.result);
+nlohmann::ordered_json findingObject(const Finding& f, const std::string& source) {
+    nlohmann::ordered_json out = {
+        {"file", f.file},       {"kind", f.kind},       {"kind_name", kindName(f.kind)},
+        {"code", f.codeName()}, {"message", f.message}, {"source", source},
+        {"result", f.result}};
     if (!f.check.empty()) {
-        out += ",\"check\":" + jsonString(f.check);
-        if (f.rejectReason >= 0)
-            out += ",\"reject_reason\":" + number(f.rejectReason) +
-                   ",\"reject_text\":" + jsonString(f.message);
+        out["check"] = f.check;
+        if (f.rejectReason >= 0) {
+            out["reject_reason"] = f.rejectReason;
+            out["reject_text"] = f.message;
+        }
     }
     if (f.where) {
         const Location& at = *f.where;
-        out += ",\"offset\":" + number(at.offset) + ",\"line\":" + number(at.line);
-        if (at.column > 0) out += ",\"column\":" + number(at.column);
+        out["offset"] = at.offset;
+        out["line"] = at.line;
+        if (at.column > 0) out["column"] = at.column;
         if (at.message > 0) {
-            out += ",\"message_number\":" + number(at.message) +
-                   ",\"msg_type\":" + jsonString(at.msgType);
+            out["message_number"] = at.message;
+            out["msg_type"] = at.msgType;
         }
-        if (!at.field.empty()) out += ",\"field\":" + jsonString(at.field);
+        if (!at.field.empty()) out["field"] = at.field;
         int32_t tag = 0;
         std::optional<std::string> value;
         if (splitField(at.field, tag, value)) {
-            out += ",\"tag\":" + number(tag);
-            if (value) out += ",\"value\":" + jsonString(*value);
+            out["tag"] = tag;
+            if (value) out["value"] = *value;
         }
-        if (!f.fieldName.empty()) out += ",\"field_name\":" + jsonString(f.fieldName);
-        if (!f.valueMeaning.empty()) out += ",\"value_meaning\":" + jsonString(f.valueMeaning);
-        if (!f.msgTypeName.empty()) out += ",\"msg_type_name\":" + jsonString(f.msgTypeName);
-        const std::pair<const char*, const std::string*> ids[] = {
-            {"msg_seq_num", &f.ids.msgSeqNum},       {"sending_time", &f.ids.sendingTime},
-            {"cl_ord_id", &f.ids.clOrdId},           {"sender_comp_id", &f.ids.senderCompId},
+        const std::pair<const char*, const std::string*> texts[] = {
+            {"field_name", &f.fieldName},
+            {"value_meaning", &f.valueMeaning},
+            {"msg_type_name", &f.msgTypeName},
+            {"msg_seq_num", &f.ids.msgSeqNum},
+            {"sending_time", &f.ids.sendingTime},
+            {"cl_ord_id", &f.ids.clOrdId},
+            {"sender_comp_id", &f.ids.senderCompId},
             {"target_comp_id", &f.ids.targetCompId},
         };
-        for (const auto& [member, value] : ids)
-            if (!value->empty()) out += ",\"" + std::string(member) + "\":" + jsonString(*value);
-        if (at.atEnd) out += ",\"at_end\":true";
+        for (const auto& [member, text] : texts)
+            if (!text->empty()) out[member] = *text;
+        if (at.atEnd) out["at_end"] = true;
     }
-    if (!f.note.empty()) out += ",\"note\":" + jsonString(f.note);
-    return out + '}';
+    if (!f.note.empty()) out["note"] = f.note;
+    return out;
+}
+
+nlohmann::ordered_json fileSummaryObject(const FileEnd& file) {
+    const FileSummary& s = file.summary;
+    nlohmann::ordered_json out = {
+        {"source", file.source},  {"result", file.result},
+        {"framing", s.framing},   {"delimiter", s.delimiter},
+        {"messages", s.messages}, {"messages_with_findings", s.messagesWithFindings}};
+    if (s.judged) out["dictionary_findings"] = file.dictionaryFindings;
+    out["lines_passed_over"] = s.linesPassedOver;
+    return out;
+}
+
+}  // namespace
+
+std::string findingJson(const Finding& f, const std::string& source) {
+    return jsonText(findingObject(f, source));
 }
 
 std::string fileSummaryJson(const FileEnd& file) {
-    const FileSummary& s = file.summary;
-    return "{\"source\":" + jsonString(file.source) + ",\"result\":" + number(file.result) +
-           ",\"framing\":" + jsonString(s.framing) + ",\"delimiter\":" + jsonString(s.delimiter) +
-           ",\"messages\":" + number(s.messages) +
-           ",\"messages_with_findings\":" + number(s.messagesWithFindings) +
-           (s.judged ? ",\"dictionary_findings\":" + number(file.dictionaryFindings) : "") +
-           ",\"lines_passed_over\":" + number(s.linesPassedOver) + "}";
+    return jsonText(fileSummaryObject(file));
 }
 
 const char* kindName(int32_t kind) {
@@ -152,7 +165,7 @@ void LineSink::fileDone(const FileEnd& file) {
                    " passed over (framing " + s.framing + ", delimiter " +
                    escapeControls(s.delimiter) + ")");
     } else {
-        out_.write("{\"file_summary\":" + fileSummaryJson(file) + "}");
+        out_.write(jsonText({{"file_summary", fileSummaryObject(file)}}));
     }
     out_.endLine();
 }
@@ -168,12 +181,13 @@ void LineSink::runDone(const Summary& s) {
             number(s.messagesWithFindings) + " with findings, " + number(s.linesPassedOver) +
             (s.linesPassedOver == 1 ? " line" : " lines") + " passed over");
     } else {
-        out_.write(
-            "{\"summary\":{\"files\":" + number(s.files) + ",\"findings\":" + number(s.findings) +
-            (s.judged ? ",\"dictionary_findings\":" + number(s.dictionaryFindings) : "") +
-            ",\"not_validated\":" + number(s.notValidated) + ",\"messages\":" + number(s.messages) +
-            ",\"messages_with_findings\":" + number(s.messagesWithFindings) +
-            ",\"lines_passed_over\":" + number(s.linesPassedOver) + "}}");
+        nlohmann::ordered_json counts = {{"files", s.files}, {"findings", s.findings}};
+        if (s.judged) counts["dictionary_findings"] = s.dictionaryFindings;
+        counts["not_validated"] = s.notValidated;
+        counts["messages"] = s.messages;
+        counts["messages_with_findings"] = s.messagesWithFindings;
+        counts["lines_passed_over"] = s.linesPassedOver;
+        out_.write(jsonText({{"summary", counts}}));
     }
     out_.endLine();
 }

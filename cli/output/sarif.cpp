@@ -1,15 +1,12 @@
 #include "sarif.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "escape.h"
 #include "kxvfixfindings.h"
 
 namespace {
-
-std::string number(int64_t n) {
-    return std::to_string(n);
-}
 
 // The table's texts are ASCII.
 std::string ascii(std::u16string_view text) {
@@ -30,14 +27,12 @@ const char* levelOf(KXFinding code) {
     return code == KXFinding::NotJudged ? "warning" : "error";
 }
 
-std::string rules() {
-    std::string out;
-    for (const KXFindingText& t : kFindingTexts) {
-        if (!out.empty()) out += ',';
-        out += "{\"id\":" + jsonString(std::string(t.code)) +
-               ",\"shortDescription\":{\"text\":" + jsonString(ruleText(t)) +
-               "},\"defaultConfiguration\":{\"level\":\"" + levelOf(t.finding) + "\"}}";
-    }
+nlohmann::ordered_json rules() {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    for (const KXFindingText& t : kFindingTexts)
+        out.push_back({{"id", t.code},
+                       {"shortDescription", {{"text", ruleText(t)}}},
+                       {"defaultConfiguration", {{"level", levelOf(t.finding)}}}});
     return out;
 }
 
@@ -61,58 +56,63 @@ std::string percentEncoded(const std::string& text) {
     return out;
 }
 
-std::string location(const Finding& f) {
-    std::string out = "\"locations\":[{\"physicalLocation\":{\"artifactLocation\":{\"uri\":" +
-                      jsonString(uriOf(f.file)) + '}';
+nlohmann::ordered_json location(const Finding& f) {
+    nlohmann::ordered_json physical = {{"artifactLocation", {{"uri", uriOf(f.file)}}}};
     if (f.where) {
         const Location& at = *f.where;
-        out += ",\"region\":{";
+        nlohmann::ordered_json region = nlohmann::ordered_json::object();
         if (at.line > 0) {
-            out += "\"startLine\":" + number(at.line) + ',';
-            if (at.column > 0) out += "\"startColumn\":" + number(at.column) + ',';
+            region["startLine"] = at.line;
+            if (at.column > 0) region["startColumn"] = at.column;
         }
-        out += "\"byteOffset\":" + number(at.offset) + '}';
+        region["byteOffset"] = at.offset;
+        physical["region"] = region;
     }
-    return out + "}}]";
+    return nlohmann::ordered_json::array({{{"physicalLocation", physical}}});
 }
 
 // What the text output says after the finding, for people reading the log.
-std::string properties(const std::string& source, const Finding& f) {
-    std::string out = "\"properties\":{\"source\":" + jsonString(source);
-    if (f.where && f.where->message > 0)
-        out += ",\"message_number\":" + number(f.where->message) +
-               ",\"msg_type\":" + jsonString(f.where->msgType);
-    if (f.where && !f.where->field.empty()) out += ",\"field\":" + jsonString(f.where->field);
-    if (!f.check.empty()) out += ",\"check\":" + jsonString(f.check);
-    if (!f.note.empty()) out += ",\"note\":" + jsonString(f.note);
-    return out + '}';
+nlohmann::ordered_json properties(const std::string& source, const Finding& f) {
+    nlohmann::ordered_json out = {{"source", source}};
+    if (f.where && f.where->message > 0) {
+        out["message_number"] = f.where->message;
+        out["msg_type"] = f.where->msgType;
+    }
+    if (f.where && !f.where->field.empty()) out["field"] = f.where->field;
+    if (!f.check.empty()) out["check"] = f.check;
+    if (!f.note.empty()) out["note"] = f.note;
+    return out;
 }
 
 }  // namespace
 
 SarifSink::SarifSink(Output& out, const std::string& version) : out_(out) {
+    const nlohmann::ordered_json tool = {
+        {"driver", {{"name", "kxvalidate"}, {"version", version}, {"rules", rules()}}}};
+    // The log stays open at its results, which follow one a line.
     out_.write(
         "{\"$schema\":\"https://json.schemastore.org/sarif-2.1.0.json\",\"version\":\"2.1.0\","
-        "\"runs\":[{\"tool\":{\"driver\":{\"name\":\"kxvalidate\",\"version\":" +
-        jsonString(version) + ",\"rules\":[" + rules() +
-        "]}},\"columnKind\":\"unicodeCodePoints\",\"results\":[");
+        "\"runs\":[{\"tool\":" +
+        jsonText(tool) + ",\"columnKind\":\"unicodeCodePoints\",\"results\":[");
     out_.endLine();
 }
 
 void SarifSink::finding(const std::string& source, const Finding& f) {
-    std::string result = first_ ? "" : ",";
+    nlohmann::ordered_json result = {{"ruleId", f.codeName()},
+                                     {"ruleIndex", static_cast<int64_t>(f.code)},
+                                     {"level", levelOf(f.code)},
+                                     {"message", {{"text", f.shownText()}}}};
+    if (f.file != "?") result["locations"] = location(f);
+    result["properties"] = properties(source, f);
+    out_.write((first_ ? "" : ",") + jsonText(result));
     first_ = false;
-    result += "{\"ruleId\":" + jsonString(std::string(f.codeName())) +
-              ",\"ruleIndex\":" + number(static_cast<int64_t>(f.code)) + ",\"level\":\"" +
-              levelOf(f.code) + "\",\"message\":{\"text\":" + jsonString(f.shownText()) + "}";
-    if (f.file != "?") result += ',' + location(f);
-    out_.write(result + ',' + properties(source, f) + '}');
     out_.endLine();
 }
 
 void SarifSink::finish(const Summary& summary) {
-    out_.write(std::string("],\"invocations\":[{\"executionSuccessful\":") +
-               (summary.notValidated == 0 ? "true" : "false") + "}]}]}");
+    const nlohmann::ordered_json invocations = {
+        {{"executionSuccessful", summary.notValidated == 0}}};
+    out_.write("],\"invocations\":" + jsonText(invocations) + "}]}");
     out_.endLine();
 }
 

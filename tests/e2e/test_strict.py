@@ -1,10 +1,11 @@
 """End-to-end tests of the dictionary checks: each message judged as a FIX engine judges it,
 with the bundled dictionaries, the user's own, or an engine's session settings."""
 
+import json
 import os
 import unittest
 
-from test_kxvalidate import ROOT, SOH, ProgramTest, lines, program_path
+from test_kxvalidate import ROOT, SOH, WINDOWS, ProgramTest, lines, program_path
 
 DICTIONARIES = os.path.join(ROOT, "dictionaries")
 ORDER = [("35", "D"), ("49", "CLIENT"), ("56", "BROKER"), ("34", "2"),
@@ -74,6 +75,20 @@ class StrictTest(ProgramTest):
             html = f.read()
         self.assertIn(f"({len(expected)} by the dictionary checks)", html)
         self.assertIn("Required tag missing (373=1)", html)
+
+    @unittest.skipIf(WINDOWS, "the ANSI code page reads every byte as a character")
+    def test_a_byte_not_utf8_in_quoted_data_is_replaced(self):
+        # The CheckSum check quotes the field's raw bytes; its last digit becomes 80.
+        message = fix(ORDER).encode()
+        checksum = message[-4:-1].decode()
+        source = self.write("raw.fix", message[:-2] + b"\x80" + SOH.encode())
+        quoted = f"CheckSum is '{checksum[:2]}\ufffd' but the bytes before it sum to {checksum}"
+        done = self.run_cli("--format", "json", "--strict", source, schema=False)
+        findings = [json.loads(line) for line in done.stdout.splitlines()]
+        self.assertIn(quoted, [f.get("message") for f in findings])
+        done = self.run_cli("--format", "sarif", "--strict", source, schema=False)
+        results = json.loads(done.stdout)["runs"][0]["results"]
+        self.assertIn(quoted, [r["message"]["text"] for r in results])
 
     def test_switches_and_their_misuse(self):
         source = self.write("o.fix", lines(fix(changed(ORDER, t54=None, t44="abc"))))
