@@ -8,7 +8,9 @@ namespace {
 
 // The program's own JSON, read by Python's: one home for the members.
 py::dict fromJson(const std::string& json) {
-    static const py::object loads = py::module_::import("json").attr("loads");
+    // Kept to the end: a static py::object would be released after the interpreter is
+    // gone, and freeing it then aborts the process.
+    static const py::handle loads = py::object(py::module_::import("json").attr("loads")).release();
     return loads(text(json));
 }
 

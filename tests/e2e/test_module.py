@@ -3,8 +3,10 @@ JSON output, errors as exceptions, calls from two threads at once."""
 
 import io
 import os
+import sys
 import threading
 import unittest
+from unittest import mock
 
 import kxvfix
 from test_kxvalidate import ROOT, ORDER, ProgramTest, lines
@@ -114,6 +116,56 @@ class ModuleTest(ProgramTest):
             t.join()
         for a, b in zip(alone, together):
             self.assertEqual((a.findings, a.summary), (b.findings, b.summary))
+
+
+    def test_many_files_in_order_on_threads(self):
+        sources = [example("faults.fix"), example("orders.fix"), example("faults.fix"),
+                   self.write("many.fix", lines(*[ORDER] * 500))]
+        alone = [kxvfix.validate(s, framing="messages") for s in sources]
+        for jobs in (1, 3):
+            with self.subTest(jobs=jobs):
+                many = kxvfix.validate_many(sources, jobs=jobs, framing="messages")
+                self.assertEqual([(r.findings, r.summary) for r in many],
+                                 [(r.findings, r.summary) for r in alone])
+
+    def test_many_files_errors(self):
+        missing = self.local("missing.fix")
+        cases = [  # paths, keywords, exception
+            ([example("orders.fix"), missing, example("faults.fix")], {}, FileNotFoundError),
+            ([example("orders.fix")], {"jobs": 0}, ValueError),
+            ([example("orders.fix")], {"framing": "sideways"}, ValueError),
+            ([], {"colour": True}, TypeError),
+        ]
+        for paths, keywords, error in cases:
+            with self.subTest(keywords=keywords):
+                with self.assertRaises(error):
+                    kxvfix.validate_many(paths, **keywords)
+
+    def test_data_frames_hold_the_programs_json(self):
+        paths = [example("faults.fix"), example("orders.fix"),
+                 self.write("break.fix", ORDER + "\r\n" + ORDER)]
+        _, summaries, findings = self.run_json("--framing", "messages", *paths, schema=False)
+        results = kxvfix.validate_many(paths, framing="messages")
+        frame = kxvfix.findings_frame(results)
+        self.assertEqual(records(frame), findings)
+        self.assertEqual(records(kxvfix.summaries_frame(results)), summaries)
+        self.assertEqual(records(results[0].to_pandas()),
+                         [f for f in findings if f["source"] == paths[0]])
+        # A member some findings lack stays a whole number in the others.
+        self.assertEqual(str(frame["column"].dtype), "Int64")
+
+    def test_data_frames_without_pandas(self):
+        result = kxvfix.validate(example("orders.fix"))
+        with mock.patch.dict(sys.modules, {"pandas": None}):
+            with self.assertRaisesRegex(ImportError, "install python3-pandas"):
+                result.to_pandas()
+
+
+def records(frame):
+    """The rows as dicts of the members they have, as the JSON objects hold them."""
+    import pandas
+    return [{k: v for k, v in row.items() if not pandas.isna(v)}
+            for row in frame.to_dict("records")]
 
 
 if __name__ == "__main__":
