@@ -1,5 +1,6 @@
-// The native half of the Python module kxvfix: validates one file with kxvalidate's own
-// parts (command line, setup, framings, findings), the GIL released while it reads.
+// The native half of the Python module kxvfix: validates one file, or a byte range of one,
+// with kxvalidate's own parts (command line, setup, framings, findings), the GIL released
+// while it reads.
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 
 #include "collector.h"
@@ -16,6 +18,7 @@
 #include "input.h"
 #include "members.h"
 #include "paths_config.h"
+#include "rangecheck.h"
 #include "runsetup.h"
 #include "schemasnapshots.h"
 
@@ -99,9 +102,11 @@ std::u16string sourceName() {
     throw py::error_already_set();
 }
 
-// args: kxvalidate's options, each one word ("--framing=stream"). A tuple of the findings'
-// members and the file's summary; the run's errors raised.
-py::tuple validate(const std::string& path, const std::vector<std::string>& args) {
+// Parses args (kxvalidate's options, each one word: "--framing=stream") and prepares the run
+// as kxvalidate does, then, the GIL released, calls work(setup, validators) once the file at
+// path is known to open. The run's warnings are given and its errors raised after it.
+template <typename Work>
+void run(const std::string& path, const std::vector<std::string>& args, Work&& work) {
     const Installation& installed = installation();
     if (!installed.plugin) throw std::runtime_error("kxvfix is not loaded");
     std::vector<std::string> words{"kxvfix"};
@@ -116,13 +121,11 @@ py::tuple validate(const std::string& path, const std::vector<std::string>& args
     if (parsed.action != ParseResult::Run) throw py::value_error(parsed.error);
 
     RunSetup setup;
-    Collector collector;
-    bool prepared = false;
     std::string unopened;
     int openError = 0;
     {
         const py::gil_scoped_release released;
-        prepared =
+        const bool prepared =
             prepareRun(*installed.plugin, cmd, installed.schemaDir, installed.dictionaryDir, setup);
         if (prepared) {
             errno = 0;
@@ -133,7 +136,7 @@ py::tuple validate(const std::string& path, const std::vector<std::string>& args
         if (prepared && unopened.empty()) {
             SharedSnapshots snapshots;
             Validators validators(*installed.plugin, setup.options, snapshots.get());
-            checkFile(path, setup.settings, validators, sourceName(), collector);
+            work(setup, validators);
         }
     }
     for (const std::string& warning : setup.warnings)
@@ -149,10 +152,50 @@ py::tuple validate(const std::string& path, const std::vector<std::string>& args
             throw std::runtime_error(setup.why);
     }
     if (!unopened.empty()) raiseOSError(openError, unopened, path);
+}
+
+py::list findingList(const Collector& collector) {
     py::list findings;
     for (const Finding& f : collector.findings)
         findings.append(findingMembers(f, collector.end.source));
-    return py::make_tuple(findings, summaryMembers(collector.end));
+    return findings;
+}
+
+// A tuple of the findings' members and the file's summary; the run's errors raised.
+py::tuple validate(const std::string& path, const std::vector<std::string>& args) {
+    Collector collector;
+    run(path, args, [&](const RunSetup& setup, Validators& validators) {
+        checkFile(path, setup.settings, validators, sourceName(), collector);
+    });
+    return py::make_tuple(findingList(collector), summaryMembers(collector.end));
+}
+
+// Why the file cannot be validated in ranges with these options; empty when it can.
+std::string whyNotRanges(const std::string& path, const std::vector<std::string>& args) {
+    std::string why;
+    run(path, args,
+        [&](const RunSetup& setup, Validators&) { why = whyNotInRanges(path, setup.settings); });
+    return why;
+}
+
+// Bytes [begin, end) validated as a file of their own: the findings' members, the range's
+// summary and its counts; None when the file cannot be validated in ranges.
+py::object validateRange(const std::string& path, int64_t begin, int64_t end,
+                         const std::vector<std::string>& args) {
+    Collector collector;
+    std::optional<RangeEnd> range;
+    run(path, args, [&](const RunSetup& setup, Validators& validators) {
+        range = checkRange(path, begin, end, setup.settings, validators, sourceName(), collector);
+    });
+    if (!range) return py::none();
+    py::dict counts;
+    counts["line_breaks"] = range->lineBreaks;
+    counts["messages"] = range->messages;
+    counts["delimiter"] =
+        range->delimiter.empty() ? py::object(py::none()) : text(range->delimiter);
+    counts["last_columns"] = range->lastColumns;
+    counts["ends_clean"] = range->endsClean;
+    return py::make_tuple(findingList(collector), summaryMembers(range->end), counts);
 }
 
 }  // namespace
@@ -162,4 +205,7 @@ PYBIND11_MODULE(_kxvfix, m) {
     py::register_exception<SchemaFailure>(m, "SchemaError");
     m.def("load", &load, py::arg("root"));
     m.def("validate", &validate, py::arg("path"), py::arg("args"));
+    m.def("why_not_in_ranges", &whyNotRanges, py::arg("path"), py::arg("args"));
+    m.def("validate_range", &validateRange, py::arg("path"), py::arg("begin"), py::arg("end"),
+          py::arg("args"));
 }

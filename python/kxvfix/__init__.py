@@ -11,7 +11,8 @@ ValueError, a missing file FileNotFoundError, a schema that cannot be read Schem
 findings are never raised. Calls from several threads validate at once.
 
 validate_many() validates many files on threads; findings_frame() and summaries_frame()
-give pandas DataFrames (pandas is imported only then).
+give pandas DataFrames (pandas is imported only then); kxvfix.dask spreads files over a
+cluster.
 """
 
 import concurrent.futures
