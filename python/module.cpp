@@ -203,6 +203,7 @@ py::object validateRange(const std::string& path, int64_t begin, int64_t end,
 PYBIND11_MODULE(_kxvfix, m) {
     m.doc() = "The validator, as kxvalidate runs it; use the kxvfix package.";
     py::register_exception<SchemaFailure>(m, "SchemaError");
+    loadMembers();
     m.def("load", &load, py::arg("root"));
     m.def("validate", &validate, py::arg("path"), py::arg("args"));
     m.def("why_not_in_ranges", &whyNotRanges, py::arg("path"), py::arg("args"));
