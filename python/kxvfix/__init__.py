@@ -20,14 +20,15 @@ import os
 import shutil
 import tempfile
 
-from . import _kxvfix
+from . import _kxvfix, _layout
 from ._kxvfix import SchemaError
 
 __all__ = ["Finding", "Result", "SchemaError", "findings_frame", "summaries_frame", "validate",
            "validate_many"]
 
-# The package lies in python/kxvfix/ of the tree that holds the plug-in and the schemas.
-_kxvfix.load(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+# The plug-in and the schemas lie in the tree the package's layout names: the build tree,
+# or the install prefix.
+_kxvfix.load(os.path.join(os.path.dirname(os.path.abspath(__file__)), _layout.ROOT))
 
 # Every member a finding may have, in the order of its JSON object; those it leaves out
 # are None.

@@ -102,8 +102,9 @@ def _joined(ranges, parts):
     lines = messages = columns = 0  # before the range
     results, delimiters = [], []
     for i, ((begin, _), (range_findings, summary, counts)) in enumerate(zip(ranges, parts)):
-        if summary["result"] == _NOT_PERFORMED or (i + 1 < len(parts)
-                                                   and not counts["ends_clean"]):
+        # A range without a message would be said to be empty, which the file is not.
+        if (summary["result"] == _NOT_PERFORMED or counts["messages"] == 0
+                or (i + 1 < len(parts) and not counts["ends_clean"])):
             return None
         for f in range_findings:
             if f.get("offset", -1) >= 0:

@@ -3,6 +3,7 @@ JSON output, errors as exceptions, calls from two threads at once."""
 
 import io
 import os
+import subprocess
 import sys
 import threading
 import unittest
@@ -159,6 +160,14 @@ class ModuleTest(ProgramTest):
         with mock.patch.dict(sys.modules, {"pandas": None}):
             with self.assertRaisesRegex(ImportError, "install python3-pandas"):
                 result.to_pandas()
+
+    def test_example_script_prints_its_output(self):
+        script = os.path.join(EXAMPLES, "python", "findings_by_code.py")
+        done = subprocess.run([sys.executable, script], capture_output=True, text=True,
+                              timeout=self.TIMEOUT)
+        self.assertEqual(done.stderr, "")
+        with open(script[:-len(".py")] + ".out") as expected:
+            self.assertEqual(done.stdout, expected.read())
 
 
 def records(frame):
