@@ -10,6 +10,7 @@ output: the file's summary, and each finding as a Finding. Errors in the options
 ValueError, a missing file FileNotFoundError, a schema that cannot be read SchemaError;
 findings are never raised. Calls from several threads validate at once.
 
+iter_findings() gives a file's findings as they are found, in bounded memory;
 validate_many() validates many files on threads; findings_frame() and summaries_frame()
 give pandas DataFrames (pandas is imported only then); kxvfix.dask spreads files over a
 cluster.
@@ -23,8 +24,8 @@ import tempfile
 from . import _kxvfix, _layout
 from ._kxvfix import SchemaError
 
-__all__ = ["Finding", "Result", "SchemaError", "findings_frame", "summaries_frame", "validate",
-           "validate_many"]
+__all__ = ["Finding", "FindingIterator", "Result", "SchemaError", "findings_frame",
+           "iter_findings", "summaries_frame", "validate", "validate_many"]
 
 # The plug-in and the schemas lie in the tree the package's layout names: the build tree,
 # or the install prefix.
@@ -197,3 +198,32 @@ def validate_many(paths, *, jobs=None, **options):
         finally:
             for future in futures:
                 future.cancel()
+
+
+class FindingIterator:
+    """A file's findings, each a Finding, as a thread of its own finds them; it waits while
+    the reader is behind, so a file with any number of findings is read in bounded memory.
+    summary: the file's summary once the last finding has been taken, None before. Dropped
+    early, it lets its thread finish the file without keeping the rest."""
+
+    def __init__(self, stream):
+        self._stream = stream
+
+    def __iter__(self):
+        return self
+
+    def __next__(self):
+        return Finding(next(self._stream))
+
+    @property
+    def summary(self):
+        return self._stream.summary
+
+
+def iter_findings(path, **options):
+    """Validates the file at path as validate() does (its keywords) and returns a
+    FindingIterator over its findings. Errors in the options and a file that cannot be
+    opened raise here, as validate() raises them."""
+    if not isinstance(path, (str, os.PathLike)):
+        raise TypeError("path must be a str or os.PathLike, not %s" % type(path).__name__)
+    return FindingIterator(_kxvfix.FindingStream(os.fspath(path), _arguments(**options)))

@@ -161,6 +161,33 @@ class ModuleTest(ProgramTest):
             with self.assertRaisesRegex(ImportError, "install python3-pandas"):
                 result.to_pandas()
 
+    def test_findings_iterated_as_found(self):
+        many = self.write("many.fix", lines(*[ORDER] * 3000))  # 12,000 findings
+        for source in (example("faults.fix"), many):
+            with self.subTest(source=os.path.basename(source)):
+                whole = kxvfix.validate(source, framing="messages")
+                found = kxvfix.iter_findings(source, framing="messages")
+                self.assertIsNone(found.summary)
+                self.assertEqual(list(found), whole.findings)
+                self.assertEqual(found.summary, whole.summary)
+        # Two read in turns, and one dropped while its thread waits for room.
+        first = kxvfix.iter_findings(many, framing="messages")
+        second = kxvfix.iter_findings(many, framing="messages")
+        self.assertEqual([next(first) for _ in range(5)], [next(second) for _ in range(5)])
+        del first
+        self.assertEqual(len(list(second)), len(whole.findings) - 5)
+
+    def test_findings_iterated_errors_raised_at_once(self):
+        cases = [  # source, keywords, exception
+            (self.local("missing.fix"), {}, FileNotFoundError),
+            (example("orders.fix"), {"framing": "sideways"}, ValueError),
+            (b"8=FIX.4.4", {}, TypeError),
+        ]
+        for source, keywords, error in cases:
+            with self.subTest(keywords=keywords, error=error.__name__):
+                with self.assertRaises(error):
+                    kxvfix.iter_findings(source, **keywords)
+
     def test_example_script_prints_its_output(self):
         script = os.path.join(EXAMPLES, "python", "findings_by_code.py")
         done = subprocess.run([sys.executable, script], capture_output=True, text=True,
