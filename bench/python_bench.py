@@ -4,8 +4,8 @@
 
 module: kxvfix.validate(CORPUS) in one process (the plug-in loaded once), against
 kxvalidate -q CORPUS run as a program, and python3 importing kxvfix and validating CORPUS
-as a program. dask: eight copies of CORPUS on a local cluster of one, then two worker
-processes of one thread, each started before its rounds. Rounds interleave; figures are
+as a program. dask: eight copies of CORPUS on local clusters of one and of two worker
+processes of one thread, both started before the rounds. Rounds interleave; figures are
 medians. Prints Markdown table rows.
 """
 
@@ -42,16 +42,22 @@ def module_rounds(kxvalidate, corpus, runs):
 
 
 def dask_rounds(paths, runs):
-    figures = {}
-    for workers in (1, 2):
-        with distributed.LocalCluster(n_workers=workers, processes=True, threads_per_worker=1,
-                                      dashboard_address=None) as cluster, \
-                distributed.Client(cluster) as client:
-            kxvfix.dask.validate(paths[:workers], client=client)  # each worker loads once
-            figures[workers] = statistics.median(
-                seconds(lambda: kxvfix.dask.validate(paths, client=client))
-                for _ in range(runs))
-    return figures
+    # Both clusters up at once, their rounds interleaved: the machine's load drifts.
+    clusters = {n: distributed.LocalCluster(n_workers=n, processes=True, threads_per_worker=1,
+                                            dashboard_address=None) for n in (1, 2)}
+    clients = {n: distributed.Client(cluster) for n, cluster in clusters.items()}
+    try:
+        for n, client in clients.items():
+            kxvfix.dask.validate(paths[:n], client=client)  # each worker loads once
+        times = {n: [] for n in clients}
+        for _ in range(runs):
+            for n, client in clients.items():
+                times[n].append(seconds(lambda: kxvfix.dask.validate(paths, client=client)))
+        return {n: statistics.median(t) for n, t in times.items()}
+    finally:
+        for n in clients:
+            clients[n].close()
+            clusters[n].close()
 
 
 def main(kxvalidate, corpus, runs):

@@ -16,7 +16,6 @@ give pandas DataFrames (pandas is imported only then); kxvfix.dask spreads files
 cluster.
 """
 
-import concurrent.futures
 import os
 import shutil
 import tempfile
@@ -191,6 +190,8 @@ def validate_many(paths, *, jobs=None, **options):
         jobs = os.cpu_count() or 1
     if not isinstance(jobs, int) or jobs < 1:
         raise ValueError("jobs must be a whole number of at least 1, not %r" % (jobs,))
+    import concurrent.futures  # here: it costs a third of the package's import
+
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         futures = [pool.submit(validate, source, **options) for source in sources]
         try:
