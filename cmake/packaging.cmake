@@ -1,7 +1,8 @@
 # Debian packages (cpack -G DEB, see scripts/test-packages.sh): kxvfix, the program with the
 # plug-in, the host libraries, the data and the dictionary converter (install component
-# runtime), kxvfix-dev, the host SDK (component dev), and kxvfix-dbgsym, the separated debug
-# symbols of kxvfix's binaries. Built for /usr: configure with -DCMAKE_INSTALL_PREFIX=/usr,
+# runtime), kxvfix-dev, the host SDK (component dev), python3-kxvfix, the Python module
+# (component python, when it is built), and the -dbgsym packages of the separated debug
+# symbols of kxvfix's and python3-kxvfix's binaries. Built for /usr: configure with -DCMAKE_INSTALL_PREFIX=/usr,
 # so that the lib dir is Debian's multiarch one.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kxvfix)
@@ -9,6 +10,11 @@ set(CPACK_PACKAGE_CONTACT "kxvfix maintainers <maintainers@users.noreply.c-seed-
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_ALL runtime dev)
+set(component_packages runtime:kxvfix dev:kxvfix-dev)
+if(TARGET _kxvfix)
+  list(APPEND CPACK_COMPONENTS_ALL python)
+  list(APPEND component_packages python:python3-kxvfix)
+endif()
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 
 # The Debian revision comes from the newest entry of debian/changelog, which must be of
@@ -40,7 +46,7 @@ add_custom_command(OUTPUT changelog.Debian.gz
   COMMAND gzip -9 -n -c ${PROJECT_SOURCE_DIR}/debian/changelog > changelog.Debian.gz
   DEPENDS ${PROJECT_SOURCE_DIR}/debian/changelog)
 add_custom_target(debian_changelog ALL DEPENDS changelog.Debian.gz)
-foreach(component_package runtime:kxvfix dev:kxvfix-dev)
+foreach(component_package IN LISTS component_packages)
   string(REPLACE ":" ";" component_package ${component_package})
   list(GET component_package 0 component)
   list(GET component_package 1 package)
@@ -116,5 +122,23 @@ ${dev_text}")
 # The SDK describes the libraries and the plug-in of exactly that version.
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
 set(CPACK_COMPONENT_DEV_DEPENDS runtime)
+
+set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-kxvfix)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
+kxvfix_wrap("The module kxvfix validates FIX files as kxvalidate does, in Python's own
+process, and gives the members of its JSON output: each file's summary and findings, as
+objects or as pandas DataFrames. kxvfix.dask spreads files, and ranges of large files,
+over a cluster of the distributed package." python_text)
+set(CPACK_COMPONENT_PYTHON_DESCRIPTION "FIX file validator: Python 3 module
+${python_text}")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PYTHON_DEBUGINFO_PACKAGE ON)
+# The module is built for Debian's python3 of this release; the plug-in is kxvfix's.
+set(CPACK_COMPONENT_PYTHON_DEPENDS runtime)
+math(EXPR python_next "${PYTHON_VERSION_MINOR} + 1")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS
+  "python3 (>= ${PYTHON_VERSION_MAJOR}.${PYTHON_VERSION_MINOR}~), python3 (<< ${PYTHON_VERSION_MAJOR}.${python_next})")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS python3-pandas)
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS python3-distributed)
 
 include(CPack)

@@ -6,6 +6,8 @@
 
 #include "finding.h"
 
+// At import, before any other call.
+void loadMembers();
 pybind11::dict findingMembers(const Finding& f, const std::string& source);
 pybind11::dict summaryMembers(const FileEnd& file);
 // Text from the data as str: bytes that are not UTF-8 kept as surrogate escapes.

@@ -1,10 +1,12 @@
 #!/bin/sh
-# Builds the Debian packages kxvfix, kxvfix-dev and kxvfix-dbgsym in build-deb/ (for /usr,
+# Builds the Debian packages kxvfix, kxvfix-dev, python3-kxvfix and their -dbgsym packages
+# in build-deb/ (for /usr,
 # a release build with debug information, the tests off and GoogleTest out of reach, as on
 # a machine without it), checks them with lintian (no error, no warning), their file lists,
 # stripped binaries and dependencies, unpacks them into a scratch root, runs the program
-# and the dictionary converter from there through PATH and builds the example host against
-# the unpacked SDK; last, asks apt whether the packages install.
+# and the dictionary converter from there through PATH, the Python example through
+# PYTHONPATH, and builds the example host against the unpacked SDK; last, asks apt whether
+# the packages install.
 #
 # Unpacked, not installed: the check leaves the machine as it found it (CI and developers'
 # machines alike), and a root outside the loader's search path proves what an install under
@@ -41,7 +43,9 @@ arch=$(dpkg --print-architecture)
 runtime=$dir/kxvfix_${version}_$arch.deb
 dev=$dir/kxvfix-dev_${version}_$arch.deb
 dbgsym=$dir/kxvfix-dbgsym_${version}_$arch.ddeb
-for deb in "$runtime" "$dev" "$dbgsym"; do
+python=$dir/python3-kxvfix_${version}_$arch.deb
+pydbgsym=$dir/python3-kxvfix-dbgsym_${version}_$arch.ddeb
+for deb in "$runtime" "$dev" "$dbgsym" "$python" "$pydbgsym"; do
   [ -f "$deb" ] || { ls "$dir" >&2; echo "FAIL: no $(basename "$deb")" >&2; exit 1; }
 done
 
@@ -49,8 +53,10 @@ echo "== lintian"
 # Every tag of --pedantic is shown; errors and warnings fail, as does lintian failing. The
 # debug symbols' package as a .deb, the name lintian reads.
 cp "$dbgsym" "$dir/dbgsym.deb"
+cp "$pydbgsym" "$dir/python3-dbgsym.deb"
 lintian --pedantic --display-info --tag-display-limit 0 --fail-on error,warning \
-  "$runtime" "$dev" "$dir/dbgsym.deb" >"$dir/lintian.log" 2>&1 || fail "lintian (below)"
+  "$runtime" "$dev" "$dir/dbgsym.deb" "$python" "$dir/python3-dbgsym.deb" \
+  >"$dir/lintian.log" 2>&1 || fail "lintian (below)"
 grep -v '^running with root privileges' "$dir/lintian.log" || true
 
 # deb, expected files (one a line)
@@ -88,6 +94,17 @@ usr/lib/$ma/pkgconfig/kxvfix.pc
 usr/share/doc/kxvfix-dev/changelog.Debian.gz
 usr/share/doc/kxvfix-dev/copyright
 usr/share/lintian/overrides/kxvfix-dev"
+pydir=usr/lib/python3/dist-packages/kxvfix
+extension=_kxvfix$(/usr/bin/python3 -c 'import sysconfig; print(sysconfig.get_config_var("EXT_SUFFIX"))')
+check_files "$python" "$pydir/__init__.py
+$pydir/_layout.py
+$pydir/dask.py
+$pydir/$extension
+usr/share/doc/python3-kxvfix/changelog.Debian.gz
+usr/share/doc/python3-kxvfix/copyright
+usr/share/lintian/overrides/python3-kxvfix"
+dpkg-deb -f "$python" Depends | grep -Fq "kxvfix (= $version)" ||
+  fail "python3-kxvfix must depend on kxvfix (= $version), not: $(dpkg-deb -f "$python" Depends)"
 
 [ "$(dpkg-deb -f "$dev" Depends)" = "kxvfix (= $version)" ] ||
   fail "kxvfix-dev must depend on kxvfix (= $version), not: $(dpkg-deb -f "$dev" Depends)"
@@ -97,10 +114,12 @@ rm -rf "$root"
 dpkg -x "$runtime" "$root"
 dpkg -x "$dev" "$root"
 dpkg -x "$dbgsym" "$root"
+dpkg -x "$python" "$root"
+dpkg -x "$pydbgsym" "$root"
 
 # Each binary is stripped, and its debug symbols are in kxvfix-dbgsym under its build ID.
 for module in "$root/usr/bin/kxvalidate" "$root/usr/bin/kxvfix-dict2schema" \
-  "$root/usr/lib/$ma/kxvfix"/*.so; do
+  "$root/usr/lib/$ma/kxvfix"/*.so "$root/$pydir/$extension"; do
   file "$module" | grep -q ', stripped' || fail "$module is not stripped"
   id=$(readelf -n "$module" | sed -n 's/.*Build ID: *//p')
   debug=$root/usr/lib/debug/.build-id/$(echo "$id" | cut -c1-2)/$(echo "$id" | cut -c3-).debug
@@ -145,6 +164,16 @@ grep -qx "kxvalidate $upstream" "$dir/out" || fail "--version says $(cat "$dir/o
 run 0 "$src/examples/orders.fix" "$src/examples/executions.fix"
 run 1 "$src/examples/faults.fix"
 
+echo "== the unpacked Python module, from PYTHONPATH"
+# It loads the unpacked plug-in and schemas, found from where the package lies.
+env -u LD_LIBRARY_PATH ldd "$root/$pydir/$extension" | grep 'not found' >&2 &&
+  fail "$extension: library not found"
+(cd "$dir" && PYTHONPATH=$root/usr/lib/python3/dist-packages PYTHONDONTWRITEBYTECODE=1 \
+  /usr/bin/python3 "$src/examples/python/findings_by_code.py") >"$dir/out" 2>&1 ||
+  { cat "$dir/out" >&2; fail "examples/python/findings_by_code.py"; }
+diff -u "$src/examples/python/findings_by_code.out" "$dir/out" >&2 ||
+  fail "examples/python/findings_by_code.py: output differs"
+
 echo "== the unpacked converter, from PATH"
 # The packaged dictionaries convert into exactly the bundled schemas, which then validate.
 dictionaries=$root/usr/share/kxvfix/dictionaries
@@ -169,8 +198,9 @@ if ! apt-cache show libc6 >/dev/null 2>&1; then
   [ "$(id -u)" -eq 0 ] || SUDO=sudo
   $SUDO apt-get update -q
 fi
-apt-get install --simulate -o Dir::State::status=/dev/null "$runtime" "$dev" "$dbgsym" >"$dir/apt.log" 2>&1 ||
+apt-get install --simulate -o Dir::State::status=/dev/null "$runtime" "$dev" "$dbgsym" "$python" \
+  "$pydbgsym" >"$dir/apt.log" 2>&1 ||
   { cat "$dir/apt.log" >&2; fail "the packages do not install"; }
 
-[ "$status" -eq 0 ] && echo "packages: $(basename "$runtime"), $(basename "$dev") and $(basename "$dbgsym") pass"
+[ "$status" -eq 0 ] && echo "packages: $(basename "$runtime"), $(basename "$dev"), $(basename "$python") and their debug symbols pass"
 exit $status

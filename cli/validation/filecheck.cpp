@@ -8,9 +8,6 @@
 #include "kxutil/kxwstring.h"
 #include "unitcheck.h"
 
-namespace {
-
-// Shown as the validator will see it: invalid UTF-8 in a name is replaced.
 std::string displayName(const std::string& path) {
     KXWString wide;
     wide.Assign(path.c_str(), KX_CSET_DEFAULT);
@@ -47,6 +44,8 @@ Sample readSample(Input& input, const Settings& settings) {
     }
     return sample;
 }
+
+namespace {
 
 void check(const std::string& path, FileContext& ctx) {
     std::string why;

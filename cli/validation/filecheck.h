@@ -7,6 +7,12 @@
 
 #include "filecontext.h"
 
+// The path as the validator will see it: invalid UTF-8 replaced.
+std::string displayName(const std::string& path);
+// The first bytes of the input, and the last of a regular file longer than those, that
+// the framing is decided on.
+Sample readSample(Input& input, const Settings& settings);
+
 // name: the source name under which this worker presents what it validates. What is said
 // of the file once its findings are all out (the sink has been told it too).
 FileEnd checkFile(const std::string& path, const Settings& settings, Validators& validators,

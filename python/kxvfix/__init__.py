@@ -9,27 +9,38 @@ options as keywords, and gives the members of its JSON
 output: the file's summary, and each finding as a Finding. Errors in the options raise
 ValueError, a missing file FileNotFoundError, a schema that cannot be read SchemaError;
 findings are never raised. Calls from several threads validate at once.
+
+iter_findings() gives a file's findings as they are found, in bounded memory;
+validate_many() validates many files on threads; findings_frame() and summaries_frame()
+give pandas DataFrames (pandas is imported only then); kxvfix.dask spreads files over a
+cluster.
 """
 
 import os
 import shutil
 import tempfile
 
-from . import _kxvfix
+from . import _kxvfix, _layout
 from ._kxvfix import SchemaError
 
-__all__ = ["Finding", "Result", "SchemaError", "validate"]
+__all__ = ["Finding", "FindingIterator", "Result", "SchemaError", "findings_frame",
+           "iter_findings", "summaries_frame", "validate", "validate_many"]
 
-# The package lies in python/kxvfix/ of the tree that holds the plug-in and the schemas.
-_kxvfix.load(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+# The plug-in and the schemas lie in the tree the package's layout names: the build tree,
+# or the install prefix.
+_kxvfix.load(os.path.join(os.path.dirname(os.path.abspath(__file__)), _layout.ROOT))
 
-# Every member a finding may have; those its JSON object leaves out are None.
+# Every member a finding may have, in the order of its JSON object; those it leaves out
+# are None.
 _FINDING_MEMBERS = (
     "file", "kind", "kind_name", "code", "message", "source", "result", "offset", "line",
     "column", "message_number", "msg_type", "field", "at_end", "check", "reject_reason",
     "reject_text", "note", "tag", "value", "field_name", "value_meaning", "msg_type_name",
     "msg_seq_num", "sending_time", "cl_ord_id", "sender_comp_id", "target_comp_id",
 )
+# Members that are whole numbers or true: nullable columns, so a missing one stays missing.
+_INTEGER_MEMBERS = ("kind", "result", "offset", "line", "column", "message_number",
+                    "reject_reason", "tag")
 
 
 class Finding:
@@ -63,8 +74,51 @@ class Result:
     def __repr__(self):
         return "Result(%d findings, summary=%r)" % (len(self.findings), self.summary)
 
+    def to_pandas(self):
+        """The findings as a pandas DataFrame: one row per finding, a column per member."""
+        return findings_frame([self])
 
-def _arguments(schema, framing, delimiter, unicode, strict, dictionary, settings, options):
+
+def _pandas():
+    try:
+        import pandas
+    except ImportError as missing:
+        raise ImportError("kxvfix's DataFrames need pandas, which is not installed "
+                          "(Debian: apt-get install python3-pandas)") from missing
+    return pandas
+
+
+def _findings_frame(members):
+    """A DataFrame of findings given as dicts of their JSON members."""
+    pandas = _pandas()
+    frame = pandas.DataFrame.from_records(list(members), columns=list(_FINDING_MEMBERS))
+    types = {name: "Int64" for name in _INTEGER_MEMBERS}
+    types["at_end"] = "boolean"
+    return frame.astype(types)
+
+
+def _summaries_frame(summaries):
+    """A DataFrame of file summaries given as dicts, one row each."""
+    frame = _pandas().DataFrame.from_records(list(summaries))
+    if "dictionary_findings" in frame:  # only files judged by the dictionary checks have it
+        frame = frame.astype({"dictionary_findings": "Int64"})
+    return frame
+
+
+def findings_frame(results):
+    """The findings of the results, in order, as one pandas DataFrame: one row per finding,
+    a column per member of kxvalidate's JSON finding (file and source among them); members
+    a finding lacks are missing values."""
+    return _findings_frame(f.as_dict() for r in results for f in r.findings)
+
+
+def summaries_frame(results):
+    """The file summaries of the results as a pandas DataFrame, one row per file."""
+    return _summaries_frame(r.summary for r in results)
+
+
+def _arguments(schema=None, framing="auto", delimiter=None, unicode=False, strict=False,
+               dictionary=None, settings=None, options=None):
     """kxvalidate's options, one word each, so that its rules and texts hold."""
     args = ["--framing=" + framing]
     if schema is not None:
@@ -96,8 +150,8 @@ def validate(source, *, schema=None, framing="auto", delimiter=None, unicode=Fal
     validator options or check switches, a dict or pairs. Returns a Result; every finding
     of the file is held in it.
     """
-    args = _arguments(schema, framing, delimiter, unicode, strict, dictionary, settings,
-                      options)
+    args = _arguments(schema=schema, framing=framing, delimiter=delimiter, unicode=unicode,
+                      strict=strict, dictionary=dictionary, settings=settings, options=options)
     if isinstance(source, (str, os.PathLike)):
         return Result(*_kxvfix.validate(os.fspath(source), args))
     if isinstance(source, (bytes, bytearray, memoryview)):
@@ -123,3 +177,54 @@ def _validate_held(fill, name, args):
             if members.get(key) == path:
                 members[key] = name
     return Result(findings, summary)
+
+
+def validate_many(paths, *, jobs=None, **options):
+    """Validates each file as validate() does, jobs files at once (default: one per
+    processor), and returns their Results in the order of paths. options: validate()'s
+    keywords. The first file in order whose validation raised has its error raised, once
+    the files under way are done."""
+    _arguments(**options)  # a misspelt keyword raises before any file is read
+    sources = list(paths)
+    if jobs is None:
+        jobs = os.cpu_count() or 1
+    if not isinstance(jobs, int) or jobs < 1:
+        raise ValueError("jobs must be a whole number of at least 1, not %r" % (jobs,))
+    import concurrent.futures  # here: it costs a third of the package's import
+
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        futures = [pool.submit(validate, source, **options) for source in sources]
+        try:
+            return [future.result() for future in futures]
+        finally:
+            for future in futures:
+                future.cancel()
+
+
+class FindingIterator:
+    """A file's findings, each a Finding, as a thread of its own finds them; it waits while
+    the reader is behind, so a file with any number of findings is read in bounded memory.
+    summary: the file's summary once the last finding has been taken, None before. Dropped
+    early, it lets its thread finish the file without keeping the rest."""
+
+    def __init__(self, stream):
+        self._stream = stream
+
+    def __iter__(self):
+        return self
+
+    def __next__(self):
+        return Finding(next(self._stream))
+
+    @property
+    def summary(self):
+        return self._stream.summary
+
+
+def iter_findings(path, **options):
+    """Validates the file at path as validate() does (its keywords) and returns a
+    FindingIterator over its findings. Errors in the options and a file that cannot be
+    opened raise here, as validate() raises them."""
+    if not isinstance(path, (str, os.PathLike)):
+        raise TypeError("path must be a str or os.PathLike, not %s" % type(path).__name__)
+    return FindingIterator(_kxvfix.FindingStream(os.fspath(path), _arguments(**options)))

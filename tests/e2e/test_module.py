@@ -3,8 +3,11 @@ JSON output, errors as exceptions, calls from two threads at once."""
 
 import io
 import os
+import subprocess
+import sys
 import threading
 import unittest
+from unittest import mock
 
 import kxvfix
 from test_kxvalidate import ROOT, ORDER, ProgramTest, lines
@@ -114,6 +117,91 @@ class ModuleTest(ProgramTest):
             t.join()
         for a, b in zip(alone, together):
             self.assertEqual((a.findings, a.summary), (b.findings, b.summary))
+
+
+    def test_many_files_in_order_on_threads(self):
+        sources = [example("faults.fix"), example("orders.fix"), example("faults.fix"),
+                   self.write("many.fix", lines(*[ORDER] * 500))]
+        alone = [kxvfix.validate(s, framing="messages") for s in sources]
+        for jobs in (1, 3):
+            with self.subTest(jobs=jobs):
+                many = kxvfix.validate_many(sources, jobs=jobs, framing="messages")
+                self.assertEqual([(r.findings, r.summary) for r in many],
+                                 [(r.findings, r.summary) for r in alone])
+
+    def test_many_files_errors(self):
+        missing = self.local("missing.fix")
+        cases = [  # paths, keywords, exception
+            ([example("orders.fix"), missing, example("faults.fix")], {}, FileNotFoundError),
+            ([example("orders.fix")], {"jobs": 0}, ValueError),
+            ([example("orders.fix")], {"framing": "sideways"}, ValueError),
+            ([], {"colour": True}, TypeError),
+        ]
+        for paths, keywords, error in cases:
+            with self.subTest(keywords=keywords):
+                with self.assertRaises(error):
+                    kxvfix.validate_many(paths, **keywords)
+
+    def test_data_frames_hold_the_programs_json(self):
+        paths = [example("faults.fix"), example("orders.fix"),
+                 self.write("break.fix", ORDER + "\r\n" + ORDER)]
+        _, summaries, findings = self.run_json("--framing", "messages", *paths, schema=False)
+        results = kxvfix.validate_many(paths, framing="messages")
+        frame = kxvfix.findings_frame(results)
+        self.assertEqual(records(frame), findings)
+        self.assertEqual(records(kxvfix.summaries_frame(results)), summaries)
+        self.assertEqual(records(results[0].to_pandas()),
+                         [f for f in findings if f["source"] == paths[0]])
+        # A member some findings lack stays a whole number in the others.
+        self.assertEqual(str(frame["column"].dtype), "Int64")
+
+    def test_data_frames_without_pandas(self):
+        result = kxvfix.validate(example("orders.fix"))
+        with mock.patch.dict(sys.modules, {"pandas": None}):
+            with self.assertRaisesRegex(ImportError, "install python3-pandas"):
+                result.to_pandas()
+
+    def test_findings_iterated_as_found(self):
+        many = self.write("many.fix", lines(*[ORDER] * 3000))  # 12,000 findings
+        for source in (example("faults.fix"), many):
+            with self.subTest(source=os.path.basename(source)):
+                whole = kxvfix.validate(source, framing="messages")
+                found = kxvfix.iter_findings(source, framing="messages")
+                self.assertIsNone(found.summary)
+                self.assertEqual(list(found), whole.findings)
+                self.assertEqual(found.summary, whole.summary)
+        # Two read in turns, and one dropped while its thread waits for room.
+        first = kxvfix.iter_findings(many, framing="messages")
+        second = kxvfix.iter_findings(many, framing="messages")
+        self.assertEqual([next(first) for _ in range(5)], [next(second) for _ in range(5)])
+        del first
+        self.assertEqual(len(list(second)), len(whole.findings) - 5)
+
+    def test_findings_iterated_errors_raised_at_once(self):
+        cases = [  # source, keywords, exception
+            (self.local("missing.fix"), {}, FileNotFoundError),
+            (example("orders.fix"), {"framing": "sideways"}, ValueError),
+            (b"8=FIX.4.4", {}, TypeError),
+        ]
+        for source, keywords, error in cases:
+            with self.subTest(keywords=keywords, error=error.__name__):
+                with self.assertRaises(error):
+                    kxvfix.iter_findings(source, **keywords)
+
+    def test_example_script_prints_its_output(self):
+        script = os.path.join(EXAMPLES, "python", "findings_by_code.py")
+        done = subprocess.run([sys.executable, script], capture_output=True, text=True,
+                              timeout=self.TIMEOUT)
+        self.assertEqual(done.stderr, "")
+        with open(script[:-len(".py")] + ".out") as expected:
+            self.assertEqual(done.stdout, expected.read())
+
+
+def records(frame):
+    """The rows as dicts of the members they have, as the JSON objects hold them."""
+    import pandas
+    return [{k: v for k, v in row.items() if not pandas.isna(v)}
+            for row in frame.to_dict("records")]
 
 
 if __name__ == "__main__":
