@@ -4,8 +4,8 @@
 
 module: kxvfix.validate(CORPUS) in one process (the plug-in loaded once), against
 kxvalidate -q CORPUS run as a program, and python3 importing kxvfix and validating CORPUS
-as a program. dask: eight copies of CORPUS on local clusters of one and of two worker
-processes of one thread, both started before the rounds. Rounds interleave; figures are
+as a program. dask: eight copies of CORPUS on a local cluster of two worker processes of
+one thread, validated on one of them and on both. Rounds interleave; figures are
 medians. Prints Markdown table rows.
 """
 
@@ -17,6 +17,7 @@ import sys
 import tempfile
 import time
 
+import dask
 import distributed
 
 import kxvfix
@@ -41,23 +42,32 @@ def module_rounds(kxvalidate, corpus, runs):
     return {k: statistics.median(v) for k, v in times.items()}
 
 
-def dask_rounds(paths, runs):
-    # Both clusters up at once, their rounds interleaved: the machine's load drifts.
-    clusters = {n: distributed.LocalCluster(n_workers=n, processes=True, threads_per_worker=1,
-                                            dashboard_address=None) for n in (1, 2)}
-    clients = {n: distributed.Client(cluster) for n, cluster in clusters.items()}
+def _warm(path):
+    kxvfix.validate(path)
+
+
+def dask_rounds(kxvalidate, paths, runs):
+    # One cluster of two workers, the one-worker rounds held to one of them: both kinds of
+    # round share the same processes, and their rounds interleave as the machine's load drifts.
+    cluster = distributed.LocalCluster(n_workers=2, processes=True, threads_per_worker=1,
+                                       dashboard_address=None)
+    client = distributed.Client(cluster)
     try:
-        for n, client in clients.items():
-            kxvfix.dask.validate(paths[:n], client=client)  # each worker loads once
-        times = {n: [] for n in clients}
+        client.run(_warm, paths[0])  # every worker loads the plug-in before the rounds
+        one = sorted(client.scheduler_info()["workers"])[:1]
+        times = {1: [], 2: [], "-j 1": [], "-j 2": []}
         for _ in range(runs):
-            for n, client in clients.items():
-                times[n].append(seconds(lambda: kxvfix.dask.validate(paths, client=client)))
+            with dask.annotate(workers=one, allow_other_workers=False):
+                times[1].append(seconds(lambda: kxvfix.dask.validate(paths, client=client)))
+            times[2].append(seconds(lambda: kxvfix.dask.validate(paths, client=client)))
+            for jobs in ("-j 1", "-j 2"):  # the same files without Dask: the machine's floor
+                times[jobs].append(seconds(lambda: subprocess.run(
+                    [kxvalidate, "-q", *jobs.split(), *paths], stdout=subprocess.DEVNULL,
+                    check=False)))
         return {n: statistics.median(t) for n, t in times.items()}
     finally:
-        for n in clients:
-            clients[n].close()
-            clusters[n].close()
+        client.close()
+        cluster.close()
 
 
 def main(kxvalidate, corpus, runs):
@@ -78,12 +88,14 @@ def main(kxvalidate, corpus, runs):
         for i in range(8):
             paths.append(os.path.join(scratch, "file-%d.fix" % i))
             shutil.copyfile(corpus, paths[-1])
-        d = dask_rounds(paths, runs)
+        d = dask_rounds(kxvalidate, paths, runs)
     print()
     print("| kxvfix.dask, 8 files of %.0f MB | seconds | speed-up |" % megabytes)
     print("|---|---|---|")
     print("| 1 worker | %.3f | 1.00 |" % d[1])
     print("| 2 workers | %.3f | %.2fx |" % (d[2], d[1] / d[2]))
+    print("| kxvalidate -j 1 (program) | %.3f | |" % d["-j 1"])
+    print("| kxvalidate -j 2 (program) | %.3f | %.2fx |" % (d["-j 2"], d["-j 1"] / d["-j 2"]))
     print("\nmedians of %d interleaved rounds" % runs)
 
 
