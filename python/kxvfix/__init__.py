@@ -152,31 +152,60 @@ def validate(source, *, schema=None, framing="auto", delimiter=None, unicode=Fal
     """
     args = _arguments(schema=schema, framing=framing, delimiter=delimiter, unicode=unicode,
                       strict=strict, dictionary=dictionary, settings=settings, options=options)
-    if isinstance(source, (str, os.PathLike)):
-        return Result(*_kxvfix.validate(os.fspath(source), args))
-    if isinstance(source, (bytes, bytearray, memoryview)):
-        return _validate_held(lambda held: held.write(source), "<bytes>", args)
-    if hasattr(source, "read"):
-        name = getattr(source, "name", None)
-        return _validate_held(lambda held: shutil.copyfileobj(source, held),
-                              name if isinstance(name, str) else "<stream>", args)
-    raise TypeError("source must be a path, bytes or a binary file object, not %s"
-                    % type(source).__name__)
+    with _Source(source) as src:
+        findings, summary = _kxvfix.validate(src.path, args)
+    return Result(src.named(findings), src.named([summary])[0])
 
 
-def _validate_held(fill, name, args):
-    """Validates what fill writes to an unnamed temporary file, the file called name."""
-    with tempfile.TemporaryFile() as held:
-        fill(held)
-        held.flush()
-        # The file has no name of its own: it is read through its descriptor.
-        path = "/proc/self/fd/%d" % held.fileno()
-        findings, summary = _kxvfix.validate(path, args)
-    for members in findings + [summary]:
-        for key in ("file", "source"):
-            if members.get(key) == path:
-                members[key] = name
-    return Result(findings, summary)
+class _Source:
+    """validate()'s source as a path the validator reads. Data and file objects are copied
+    to an unnamed temporary file, read through its descriptor and kept while the object
+    lives; named() gives their findings and summary the source's own name."""
+
+    def __init__(self, source):
+        self._held = None
+        if isinstance(source, (str, os.PathLike)):
+            self.path = os.fspath(source)
+            self._name = None
+            return
+        data = isinstance(source, (bytes, bytearray, memoryview))
+        if data:
+            self._name = "<bytes>"
+        elif hasattr(source, "read"):
+            name = getattr(source, "name", None)
+            self._name = name if isinstance(name, str) else "<stream>"
+        else:
+            raise TypeError("source must be a path, bytes or a binary file object, not %s"
+                            % type(source).__name__)
+        self._held = tempfile.TemporaryFile()
+        try:
+            if data:
+                self._held.write(source)
+            else:
+                shutil.copyfileobj(source, self._held)
+            self._held.flush()
+        except BaseException:
+            self._held.close()
+            raise
+        self.path = "/proc/self/fd/%d" % self._held.fileno()
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        self.close()
+
+    def close(self):
+        if self._held is not None:
+            self._held.close()
+
+    def named(self, members_list):
+        if self._name is not None:
+            for members in members_list:
+                for key in ("file", "source"):
+                    if members.get(key) == self.path:
+                        members[key] = self._name
+        return members_list
 
 
 def validate_many(paths, *, jobs=None, **options):
@@ -207,24 +236,34 @@ class FindingIterator:
     summary: the file's summary once the last finding has been taken, None before. Dropped
     early, it lets its thread finish the file without keeping the rest."""
 
-    def __init__(self, stream):
+    def __init__(self, stream, source):
         self._stream = stream
+        self._source = source
+
+    def __del__(self):
+        self._stream = None  # its thread is done with the file before the file goes
+        self._source.close()
 
     def __iter__(self):
         return self
 
     def __next__(self):
-        return Finding(next(self._stream))
+        return Finding(self._source.named([next(self._stream)])[0])
 
     @property
     def summary(self):
-        return self._stream.summary
+        summary = self._stream.summary
+        return summary if summary is None else self._source.named([summary])[0]
 
 
-def iter_findings(path, **options):
-    """Validates the file at path as validate() does (its keywords) and returns a
-    FindingIterator over its findings. Errors in the options and a file that cannot be
-    opened raise here, as validate() raises them."""
-    if not isinstance(path, (str, os.PathLike)):
-        raise TypeError("path must be a str or os.PathLike, not %s" % type(path).__name__)
-    return FindingIterator(_kxvfix.FindingStream(os.fspath(path), _arguments(**options)))
+def iter_findings(source, **options):
+    """Validates source (a path, bytes or a binary file object) as validate() does with the
+    same keywords, and returns a FindingIterator over its findings. Errors in the options
+    and a file that cannot be opened raise here, as validate() raises them."""
+    args = _arguments(**options)
+    src = _Source(source)
+    try:
+        return FindingIterator(_kxvfix.FindingStream(src.path, args), src)
+    except BaseException:
+        src.close()
+        raise

@@ -63,14 +63,16 @@ class ModuleTest(ProgramTest):
             return ([{**f.as_dict(), "file": name, "source": name} for f in expected.findings],
                     {**expected.summary, "source": name})
 
-        with open(path, "rb") as opened:
-            cases = [(content, "<bytes>"), (memoryview(content), "<bytes>"),
-                     (io.BytesIO(content), "<stream>"), (opened, path)]
-            for source, name in cases:
-                with self.subTest(source=type(source).__name__):
-                    result = kxvfix.validate(source, framing="messages")
-                    self.assertEqual(([f.as_dict() for f in result.findings], result.summary),
-                                     named(name))
+        cases = [  # a source made afresh for each call, its name
+            (lambda: content, "<bytes>"), (lambda: memoryview(content), "<bytes>"),
+            (lambda: io.BytesIO(content), "<stream>"), (lambda: self.enterContext(open(path, "rb")), path)]
+        for source, name in cases:
+            with self.subTest(source=type(source()).__name__):
+                result = kxvfix.validate(source(), framing="messages")
+                self.assertEqual(([f.as_dict() for f in result.findings], result.summary),
+                                 named(name))
+                found = kxvfix.iter_findings(source(), framing="messages")
+                self.assertEqual(([f.as_dict() for f in found], found.summary), named(name))
 
     def test_errors_raised_with_the_programs_texts(self):
         missing = self.local("missing.fix")
@@ -181,7 +183,7 @@ class ModuleTest(ProgramTest):
         cases = [  # source, keywords, exception
             (self.local("missing.fix"), {}, FileNotFoundError),
             (example("orders.fix"), {"framing": "sideways"}, ValueError),
-            (b"8=FIX.4.4", {}, TypeError),
+            (3, {}, TypeError),
         ]
         for source, keywords, error in cases:
             with self.subTest(keywords=keywords, error=error.__name__):
