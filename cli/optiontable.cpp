@@ -21,11 +21,12 @@ Repeatable; applied in order after
 and
 .BR \-u .
 An unknown name is a usage error.)roff"},
-    {'j', "jobs", "N", nullptr, 'j', "validate N files at once (default 1)",
-     R"roff(Validate
+    {'j', "jobs", "N", nullptr, 'j', "validate with N workers (default 1)",
+     R"roff(Validate with
 .I n
-files at once (1 to 256, default 1), one validator each.
-Files are still reported in the order given.)roff"},
+workers (1 to 256, default 1), one validator each: files at once, and a large
+regular file read message by message cut into ranges at message boundaries.
+Files are still reported in the order given, each as one.)roff"},
     {0, "framing", "MODE", "auto|stream|messages", kOptFraming,
      "auto (default), stream (the file is one stream of\n"
      "fields) or messages (each message on its own)",

@@ -248,6 +248,17 @@ std::string whyNotRanges(const std::string& path, const std::vector<std::string>
     return why;
 }
 
+// The byte ranges [begin, end) the file is cut into; empty when it is validated whole.
+std::vector<std::pair<int64_t, int64_t>> rangesFor(const std::string& path,
+                                                   const std::vector<std::string>& args,
+                                                   int64_t chunkBytes) {
+    std::vector<std::pair<int64_t, int64_t>> ranges;
+    run(path, args, [&](const RunSetup& setup, Validators&) {
+        ranges = rangesOf(path, setup.settings, chunkBytes);
+    });
+    return ranges;
+}
+
 // Bytes [begin, end) validated as a file of their own: the findings' members, the range's
 // summary and its counts; None when the file cannot be validated in ranges.
 py::object validateRange(const std::string& path, int64_t begin, int64_t end,
@@ -259,12 +270,12 @@ py::object validateRange(const std::string& path, int64_t begin, int64_t end,
     });
     if (!range) return py::none();
     py::dict counts;
-    counts["line_breaks"] = range->lineBreaks;
-    counts["messages"] = range->messages;
+    counts["line_breaks"] = range->text.lineBreaks;
+    counts["messages"] = range->text.messages;
     counts["delimiter"] =
-        range->delimiter.empty() ? py::object(py::none()) : text(range->delimiter);
-    counts["last_columns"] = range->lastColumns;
-    counts["ends_clean"] = range->endsClean;
+        range->text.delimiter.empty() ? py::object(py::none()) : text(range->text.delimiter);
+    counts["last_columns"] = range->text.lastColumns;
+    counts["ends_clean"] = range->text.clean;
     return py::make_tuple(findingList(collector), summaryMembers(range->end), counts);
 }
 
@@ -283,6 +294,7 @@ PYBIND11_MODULE(_kxvfix, m) {
         .def("__next__", &FindingStream::next)
         .def_property_readonly("summary", &FindingStream::summary);
     m.def("why_not_in_ranges", &whyNotRanges, py::arg("path"), py::arg("args"));
+    m.def("ranges", &rangesFor, py::arg("path"), py::arg("args"), py::arg("chunk_bytes"));
     m.def("validate_range", &validateRange, py::arg("path"), py::arg("begin"), py::arg("end"),
           py::arg("args"));
 }

@@ -125,6 +125,7 @@ void Finder<Unit>::finish() {
     ended_ = started_ = false;
     if (finished_) return;
     finished_ = true;
+    endedClean_ = held_ == Held::None && state_ == State::Text && (column_ == 1 || lineHasMessage_);
     if (held_ == Held::Wrap) {
         endMessage(heldFrom_);  // no line follows to join
     } else if (held_ == Held::Delimiter && deciding_) {

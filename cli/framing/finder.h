@@ -99,6 +99,10 @@ class Finder {
     size_t scan(const Unit* units, size_t count);
     // The end of the text: a message still open ends here.
     void finish();
+    // Once finished: the text ended outside every message, with nothing left undecided,
+    // on a line where a message began (or at a line's start). Text read after it, fed to a
+    // finder resumed here, is found, numbered and placed as if read on.
+    bool endedClean() const { return endedClean_; }
     // A leading byte-order mark: taken, but no character of the first line.
     void skipByteOrderMark(int64_t units) { offset_ += units; }
     // Stands as a finder fed the text up to `offset` stands when "8=" begins message
@@ -193,6 +197,7 @@ class Finder {
     bool ended_ = false;
     bool started_ = false;
     bool finished_ = false;
+    bool endedClean_ = false;
     MessageInfo current_;
     MessageInfo previous_;
 };

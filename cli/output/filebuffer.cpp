@@ -177,6 +177,11 @@ void FileBuffer::fileDone(const FileEnd& end) {
     changed_.notify_all();
 }
 
+void FileBuffer::waitDone() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [this] { return done_; });
+}
+
 void FileBuffer::record(const std::string& bytes) {
     const std::lock_guard<std::mutex> lock(mutex_);
     memory_ += bytes;

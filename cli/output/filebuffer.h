@@ -29,6 +29,8 @@ class FileBuffer : public Sink {
     // The writing side: hands every record to `to` as it comes, until the file is done.
     // False, with why set, when the temporary file failed.
     bool replay(Sink& to, std::string& why);
+    // Waits until the recording side is done.
+    void waitDone();
 
   private:
     void record(const std::string& bytes);

@@ -60,12 +60,14 @@ void check(const std::string& path, FileContext& ctx) {
     const Decision d =
         decide(sample, ctx.settings.unicode, ctx.settings.framing, ctx.settings.delimiter);
     const bool stream = d.framing == Framing::Stream;
-    if (ctx.settings.unicode) {
-        stream ? checkStream<char16_t>(*input, sample, d, ctx)
-               : checkMessages<char16_t>(*input, sample, d, ctx);
+    if (stream && ctx.settings.unicode) {
+        checkStream<char16_t>(*input, sample, d, ctx);
+    } else if (stream) {
+        checkStream<unsigned char>(*input, sample, d, ctx);
+    } else if (ctx.settings.unicode) {
+        checkMessages<char16_t>(*input, sample, d, ctx);
     } else {
-        stream ? checkStream<unsigned char>(*input, sample, d, ctx)
-               : checkMessages<unsigned char>(*input, sample, d, ctx);
+        checkMessages<unsigned char>(*input, sample, d, ctx);
     }
 }
 

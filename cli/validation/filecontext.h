@@ -115,7 +115,16 @@ Location messageStart(const MessageInfo& m) {
 // The framings; each fills ctx.end.
 template <typename Unit>
 void checkStream(Input& input, const Sample& sample, const Decision& d, FileContext& ctx);
+// How the messages framing's text ended, as its finder counted: what moves the places of
+// text validated after it (the file's next range).
+struct TextEnd {
+    int64_t lineBreaks = 0;   // line breaks, as editors count them
+    int64_t lastColumns = 0;  // characters after the last line break
+    int64_t messages = 0;     // messages begun, validated or not
+    std::string delimiter;    // the first message delimiter found; empty for none
+    bool clean = false;       // see Finder::endedClean
+};
 template <typename Unit>
-void checkMessages(Input& input, const Sample& sample, const Decision& d, FileContext& ctx);
+TextEnd checkMessages(Input& input, const Sample& sample, const Decision& d, FileContext& ctx);
 // A file without a message: the validator says what it makes of it.
 void checkNothing(FileContext& ctx);

@@ -54,7 +54,7 @@ void placeIn(Location& at, const MessageInfo& m) {
 }  // namespace
 
 template <typename Unit>
-void checkMessages(Input& input, const Sample& sample, const Decision& d, FileContext& ctx) {
+TextEnd checkMessages(Input& input, const Sample& sample, const Decision& d, FileContext& ctx) {
     FileEnd& out = ctx.end;
     Window<Unit> window(input, sample.head, d.msbFirst);
     Finder<Unit> finder(d.delimiter);
@@ -95,7 +95,7 @@ void checkMessages(Input& input, const Sample& sample, const Decision& d, FileCo
                                  messageStart<Unit>(source.message()));
                 } else {
                     validator = ctx.validatorFor(*version.schema);
-                    if (validator == nullptr) return;
+                    if (validator == nullptr) return {};
                 }
             }
             if (validator == nullptr) {
@@ -161,7 +161,14 @@ void checkMessages(Input& input, const Sample& sample, const Decision& d, FileCo
         const Publication published(ctx.name, empty);
         checkNothing(ctx);
     }
+    TextEnd text;
+    text.lineBreaks = finder.line() - 1;
+    text.lastColumns = finder.column() - 1;
+    text.messages = finder.messages();
+    if (finder.delimiter().known()) text.delimiter = finder.delimiter().name();
+    text.clean = finder.endedClean();
+    return text;
 }
 
-template void checkMessages<unsigned char>(Input&, const Sample&, const Decision&, FileContext&);
-template void checkMessages<char16_t>(Input&, const Sample&, const Decision&, FileContext&);
+template TextEnd checkMessages<unsigned char>(Input&, const Sample&, const Decision&, FileContext&);
+template TextEnd checkMessages<char16_t>(Input&, const Sample&, const Decision&, FileContext&);

@@ -7,6 +7,7 @@
 
 #include "filecheck.h"
 #include "kxapi/batcherr.h"
+#include "messagecuts.h"
 
 namespace {
 
@@ -40,29 +41,6 @@ std::optional<Decision> rangeDecision(Input& whole, const Settings& settings) {
     return d;
 }
 
-// The range's lines, messages and how it ends, as the framing's finder counts them.
-bool countRange(Input& range, const Decision& d, bool first, RangeEnd& out) {
-    Finder<unsigned char> finder(d.delimiter);
-    if (first) finder.skipByteOrderMark(d.byteOrderMark);
-    std::vector<unsigned char> chunk(1 << 16);
-    for (int64_t at = 0; at < range.size();) {
-        const int32_t n = range.readAt(at, chunk.data(), static_cast<int32_t>(chunk.size()));
-        if (n <= 0) return false;
-        for (size_t done = 0; done < static_cast<size_t>(n);)
-            done += finder.scan(chunk.data() + done, static_cast<size_t>(n) - done);
-        at += n;
-    }
-    // Mid-line, the line must have a message already, as the next range's first line has:
-    // else the two halves would count as a line passed over and one that is not.
-    const bool lineKnown = finder.column() == 1 || finder.message().line == finder.line();
-    out.endsClean = lineKnown && !finder.inMessage() && finder.committed() == finder.offset();
-    out.lineBreaks = finder.line() - 1;
-    out.lastColumns = finder.column() - 1;
-    out.messages = finder.messages();
-    if (finder.delimiter().known()) out.delimiter = finder.delimiter().name();
-    return true;
-}
-
 }  // namespace
 
 std::string whyNotInRanges(const std::string& path, const Settings& settings) {
@@ -74,6 +52,25 @@ std::string whyNotInRanges(const std::string& path, const Settings& settings) {
     if (whole->size() < 0) return "not a regular, uncompressed file";
     if (!rangeDecision(*whole, settings)) return "read as one stream";
     return "";
+}
+
+std::vector<std::pair<int64_t, int64_t>> rangesOf(const std::string& path, const Settings& settings,
+                                                  int64_t chunkBytes) {
+    std::vector<std::pair<int64_t, int64_t>> ranges;
+    std::string why;
+    const std::unique_ptr<Input> whole = Input::open(path, why);
+    if (!whole || whole->size() <= chunkBytes) return ranges;
+    const std::optional<Decision> d = rangeDecision(*whole, settings);
+    if (!d) return ranges;
+    const std::vector<int64_t> cuts = messageCuts(*whole, chunkBytes, d->delimiter);
+    if (cuts.empty()) return ranges;
+    int64_t begin = 0;
+    for (const int64_t cut : cuts) {
+        ranges.emplace_back(begin, cut);
+        begin = cut;
+    }
+    ranges.emplace_back(begin, whole->size());
+    return ranges;
 }
 
 std::optional<RangeEnd> checkRange(const std::string& path, int64_t begin, int64_t end,
@@ -95,8 +92,7 @@ std::optional<RangeEnd> checkRange(const std::string& path, int64_t begin, int64
         const int32_t n = range.readAt(0, head.head.data(), static_cast<int32_t>(head.head.size()));
         head.head.resize(static_cast<size_t>(std::max(n, 0)));
         head.whole = n == range.size();
-        checkMessages<unsigned char>(range, head, *d, ctx);
-        if (!countRange(range, *d, begin == 0, out)) out.endsClean = false;
+        out.text = checkMessages<unsigned char>(range, head, *d, ctx);
     } catch (const std::bad_alloc&) {
         ctx.emitHost(KXFinding::OutOfMemory, "", std::nullopt);
         ctx.end.result = BATCH_NOT_PERFORMED;

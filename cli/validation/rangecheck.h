@@ -7,16 +7,14 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "filecontext.h"
 
 struct RangeEnd {
-    FileEnd end;              // what checkFile would say of the range as a file
-    int64_t lineBreaks = 0;   // line breaks in the range, as editors count them
-    int64_t lastColumns = 0;  // characters after the last line break
-    int64_t messages = 0;     // messages begun in the range, validated or not
-    std::string delimiter;    // the first message delimiter found; empty for none
-    bool endsClean = false;   // ends outside every message, nothing in it left undecided
+    FileEnd end;   // what checkFile would say of the range as a file
+    TextEnd text;  // clean: the next range reads on as the whole file would
 };
 
 // Why the file cannot be validated in ranges with these settings: it is not a regular,
@@ -24,9 +22,15 @@ struct RangeEnd {
 // some things once per file). Empty when it can.
 std::string whyNotInRanges(const std::string& path, const Settings& settings);
 
+// The byte ranges [begin, end) the file is cut into, about chunkBytes each, each but the
+// last ending where a message ends; empty when it is validated whole (whyNotInRanges, or
+// no cut found).
+std::vector<std::pair<int64_t, int64_t>> rangesOf(const std::string& path, const Settings& settings,
+                                                  int64_t chunkBytes);
+
 // Validates bytes [begin, end) of the file, findings placed as if the range were the whole
 // file (offsets, lines, columns and message numbers from its start) and handed to the sink,
-// which is then told the range's end. A range that follows one whose endsClean is true
+// which is then told the range's end. A range that follows one whose text ended clean
 // reads as the whole file reads from there, but for those places. Nothing, and nothing
 // told, when whyNotInRanges refuses the file now.
 std::optional<RangeEnd> checkRange(const std::string& path, int64_t begin, int64_t end,

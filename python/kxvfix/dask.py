@@ -12,7 +12,6 @@ worker process loads the plug-in once, when it first imports kxvfix, and keeps i
 """
 
 import os
-import re
 
 import distributed
 
@@ -22,12 +21,6 @@ from . import _kxvfix
 __all__ = ["validate"]
 
 DEFAULT_CHUNK_BYTES = 64 << 20
-# How far past a nominal cut a message's end is looked for.
-_LOOK_BYTES = 1 << 20
-# The end of a CheckSum field, its delimiter (any kxvalidate finds) and a line break, right
-# before a BeginString: where the previous message surely ended.
-_MESSAGE_EDGE = re.compile(
-    rb"10=[0-9]{3}(?:\x01|\^A|\\x01|\\001|<SOH>|\[SOH\]|[|;^])?(?:\r?\n)?(?=8=FIX)")
 _NOT_PERFORMED = 19
 
 
@@ -77,20 +70,7 @@ def _validate_range(path, begin, end, args):
 def _ranges(path, chunk_bytes, args):
     """The byte ranges the file is cut into, each but the last ending where a message ends;
     None when it is validated whole."""
-    size = os.path.getsize(path)
-    if size <= chunk_bytes or _kxvfix.why_not_in_ranges(path, args):
-        return None
-    cuts = [0]
-    with open(path, "rb") as data:
-        for nominal in range(chunk_bytes, size, chunk_bytes):
-            start = max(nominal, cuts[-1] + 1)
-            data.seek(start)
-            edge = _MESSAGE_EDGE.search(data.read(_LOOK_BYTES))
-            if edge and start + edge.end() < size:
-                cuts.append(start + edge.end())
-    if len(cuts) == 1:
-        return None
-    return list(zip(cuts, cuts[1:] + [size]))
+    return _kxvfix.ranges(path, args, chunk_bytes) or None
 
 
 def _joined(ranges, parts):

@@ -113,4 +113,24 @@ TEST(Finder, FindsMessagesInEveryFormWhateverTheChunks) {
               "3-18 1:3 FIX.4.4  |, | 0");
 }
 
+// What a text read on after this one needs: it ended outside every message, nothing held
+// undecided, on a line that has a message or at a line's start.
+TEST(Finder, EndsCleanOnlyWhereTheNextTextReadsOn) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"8=A|10=1|", true},       {"8=A|10=1|\n", true}, {"x 8=A|10=1|8=A|10=1|", true},
+        {"8=A|10=1|8", false},      // a field's "8" that may begin a message
+        {"8=A|35=D|", false},       // inside a message
+        {"8=A|10=1|\nabc", false},  // a line without a message, counted as passed over
+        {"8=A|10=1|\n  ", false},   // blanks that may join the next line to the message
+    };
+    for (const auto& [text, clean] : cases) {
+        Finder<unsigned char> finder(Delimiter{'|'});
+        const std::basic_string<unsigned char> bytes(text.begin(), text.end());
+        for (size_t at = 0; at < bytes.size();)
+            at += finder.scan(bytes.data() + at, bytes.size() - at);
+        finder.finish();
+        EXPECT_EQ(finder.endedClean(), clean) << text;
+    }
+}
+
 }  // namespace

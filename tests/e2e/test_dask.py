@@ -4,7 +4,6 @@ large file cut into ranges."""
 
 import math
 import os
-import re
 import unittest
 
 import distributed
@@ -12,17 +11,11 @@ import pandas
 
 import kxvfix
 import kxvfix.dask
-from test_kxvalidate import ROOT, ProgramTest, message
+from test_kxvalidate import ROOT, ProgramTest, example_messages, message
 
 EXAMPLES = [os.path.join(ROOT, "examples", name)
             for name in ("orders.fix", "executions.fix", "faults.fix")]
 CHUNK = 1 << 18
-
-
-def example_messages(path):
-    """The example's messages, each as its bytes."""
-    with open(path, "rb") as f:
-        return re.findall(rb"8=FIX.*?\x0110=[0-9]+\x01", f.read(), re.S)
 
 
 def records(frame):
@@ -47,8 +40,8 @@ class DaskTest(ProgramTest):
         """A file of a few MB of the examples' messages: a clean one on each line, and on
         every other line a faulty one after it, so that ranges are cut between lines and
         within them, right before a finding; extra goes in its middle."""
-        clean = example_messages(EXAMPLES[0]) + example_messages(EXAMPLES[1])
-        faulty = example_messages(EXAMPLES[2])
+        clean = example_messages("orders.fix") + example_messages("executions.fix")
+        faulty = example_messages("faults.fix")
         out = []
         while sum(map(len, out)) < 3 << 20:
             k = len(out)
@@ -94,7 +87,7 @@ class DaskTest(ProgramTest):
     def test_one_line_cut_within_it(self):
         # Messages one after another with no line break: every range but the first places
         # its findings on the line the ranges before it began.
-        messages = example_messages(EXAMPLES[0]) + example_messages(EXAMPLES[2])
+        messages = example_messages("orders.fix") + example_messages("faults.fix")
         one_line = self.write("line.fix", b"".join(messages) * 700)
         args = kxvfix._arguments(framing="messages")
         self.assertGreater(len(kxvfix.dask._ranges(one_line, CHUNK, args)), 3)

@@ -3,6 +3,7 @@ status, command line and set-up failures; the helpers of the other end-to-end te
 
 import json
 import os
+import re
 import shlex
 import subprocess
 import sys
@@ -54,6 +55,12 @@ def message(*fields, checksum=None, begin="FIX.4.4", length=True):
 
 def lines(*texts, end="\n"):
     return "".join(t + end for t in texts)
+
+
+def example_messages(name):
+    """The messages of an example file, each as its bytes."""
+    with open(os.path.join(ROOT, "examples", name), "rb") as f:
+        return re.findall(rb"8=FIX.*?\x0110=[0-9]+\x01", f.read(), re.S)
 
 
 ORDER = message(("35", "D"), ("11", "ABC"), ("78", "2"), ("79", "X"), ("80", "Y"), ("79", "Z"))
