@@ -184,10 +184,11 @@ size_t Finder<Unit>::skipPlain(const Unit* units, size_t count) {
         } else {
             int32_t tag = tag_, length = tagLength_;
             size_t j = i;
-            for (; j < count; ++j) {
-                const char16_t c = units[j];
-                if (c < u'0' || c > u'9' || (c == u'8' && length == 0 && fieldIndex_ > 0)) break;
-                tag = tag >= 0 && length < 9 ? tag * 10 + (c - u'0') : -1;
+            // A field's first "8" may begin a BeginString: left to the unit-by-unit step.
+            if (length == 0 && fieldIndex_ > 0 && units[j] == u'8') break;
+            // Past nine digits the tag is no number (-1), and stays none.
+            for (unsigned digit; j < count && (digit = units[j] - u'0') <= 9; ++j) {
+                tag = length < 9 ? tag * 10 + static_cast<int32_t>(digit) : -1;
                 if (length < 10) ++length;
             }
             tag_ = tag;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "kxexport.h"
@@ -46,7 +47,13 @@ class KXUTIL_API KXWString {
 
     // Comparisons allocate nothing, so they are inline: the field map compares on every
     // field of every source.
-    bool operator==(const KXWString& other) const { return view() == other.view(); }
+    // Bytes compared at once: a char16_t string's compare goes unit by unit, and schema
+    // paths are compared on every call.
+    bool operator==(const KXWString& other) const {
+        const std::u16string_view a = view(), b = other.view();
+        return a.size() == b.size() &&
+               (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+    }
     bool operator!=(const char16_t* text) const {
         return view() != (text != nullptr ? std::u16string_view(text) : std::u16string_view());
     }
