@@ -12,9 +12,9 @@
 
 namespace {
 
-// With N workers, a large file read message by message is cut into about 4 N ranges, so
+// With N workers, a large file read message by message is cut into about 16 N ranges, so
 // that the workers finish together, of this size at least and at most.
-constexpr int64_t kLeastRange = int64_t{8} << 20;
+constexpr int64_t kLeastRange = int64_t{4} << 20;
 constexpr int64_t kMostRange = int64_t{64} << 20;
 
 // What a worker's validators read: a name no file is given by.
@@ -39,7 +39,7 @@ std::vector<std::unique_ptr<Task>> plan(const std::vector<std::string>& files,
         std::vector<std::pair<int64_t, int64_t>> ranges;
         const int64_t size = presentedSize(files[i]);
         const int64_t chunk =
-            std::clamp(size / static_cast<int64_t>(4 * workers), kLeastRange, kMostRange);
+            std::clamp(size / static_cast<int64_t>(16 * workers), kLeastRange, kMostRange);
         if (workers > 1 && size > chunk) ranges = rangesOf(files[i], settings, chunk);
         if (ranges.empty()) ranges.emplace_back(0, -1);
         for (const auto& [begin, end] : ranges) {

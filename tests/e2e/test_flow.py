@@ -133,14 +133,14 @@ class FlowTest(ProgramTest):
         self.assertEqual(one.stdout.count('"KX201"'), 40002)
 
     def test_one_large_file_cut_among_workers_reads_as_one(self):
-        # Over 16 MiB read message by message: -j 2 and -j 3 cut it into ranges, some within
+        # 12 MiB read message by message: -j 2 and -j 3 cut it into ranges, some within
         # lines. Findings in every range, log prefixes and lines passed over; in the second
         # file, a version without a schema in the second range and the third: the file is
         # read again from the range that holds it first, and that is said once.
         clean = example_messages("orders.fix") + example_messages("executions.fix")
         faulty = example_messages("faults.fix")
         rows, size = [], 0
-        while size < 20 << 20:
+        while size < 12 << 20:
             k = len(rows)
             row = (b"not a message" if k % 4999 == 1 else
                    (b"10:00:00.123 " if k % 5 == 0 else b"") + clean[k % len(clean)] +
@@ -149,9 +149,11 @@ class FlowTest(ProgramTest):
             rows.append(row + b"\n")
             size += len(rows[-1])
         unknown = message(("35", "0"), begin="FIX.9.9").encode() + b"\n"
+        n = len(rows)
         files = [self.write("clean.fix", b"".join(rows)),
-                 self.write("unknown.fix", b"".join(rows[:30000] + [unknown] + rows[30000:50000] +
-                                                       [unknown] + rows[50000:]))]
+                 self.write("unknown.fix", b"".join(rows[:n * 45 // 100] + [unknown] +
+                                                       rows[n * 45 // 100:n * 8 // 10] +
+                                                       [unknown] + rows[n * 8 // 10:]))]
         runs = {}
         for jobs in ("1", "2", "3"):
             report = self.local("report-%s.html" % jobs)
@@ -162,7 +164,7 @@ class FlowTest(ProgramTest):
         self.assertEqual(runs["2"], runs["1"])
         self.assertEqual(runs["3"], runs["1"])
         self.assertEqual(runs["1"][1].count('"KX302"'), 1)  # the version without a schema
-        self.assertGreater(runs["1"][1].count('"line":'), 100)
+        self.assertGreater(runs["1"][1].count('"line":'), 50)
 
     def test_a_million_findings_in_bounded_memory(self):
         child = subprocess.Popen(self.command("--format", "json", "-"), stdin=subprocess.PIPE,
