@@ -276,6 +276,7 @@ py::object validateRange(const std::string& path, int64_t begin, int64_t end,
         range->text.delimiter.empty() ? py::object(py::none()) : text(range->text.delimiter);
     counts["last_columns"] = range->text.lastColumns;
     counts["ends_clean"] = range->text.clean;
+    counts["said_once"] = range->saidOnce;
     return py::make_tuple(findingList(collector), summaryMembers(range->end), counts);
 }
 

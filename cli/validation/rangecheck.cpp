@@ -32,9 +32,26 @@ class RangeInput : public Input {
     int64_t begin_, end_;
 };
 
+// Passes a range's findings on, noting whether one is said once per file.
+class OnceNoted : public Sink {
+  public:
+    explicit OnceNoted(Sink& to) : to_(to) {}
+    void finding(const std::string& source, const Finding& f) override {
+        said = said || f.code == KXFinding::NoBundledSchema || f.code == KXFinding::NotJudged;
+        to_.finding(source, f);
+    }
+    void shown(const std::string& source, const ShownMessage& m) override { to_.shown(source, m); }
+    void fileDone(const FileEnd& file) override { to_.fileDone(file); }
+
+    bool said = false;
+
+  private:
+    Sink& to_;
+};
+
 // The whole file's framing, when it can be read in ranges.
 std::optional<Decision> rangeDecision(Input& whole, const Settings& settings) {
-    if (settings.unicode || settings.checks != nullptr || whole.size() < 0) return std::nullopt;
+    if (settings.unicode || whole.size() < 0) return std::nullopt;
     const Decision d =
         decide(readSample(whole, settings), false, settings.framing, settings.delimiter);
     if (d.framing != Framing::Messages) return std::nullopt;
@@ -45,7 +62,6 @@ std::optional<Decision> rangeDecision(Input& whole, const Settings& settings) {
 
 std::string whyNotInRanges(const std::string& path, const Settings& settings) {
     if (settings.unicode) return "UTF-16 files are read whole";
-    if (settings.checks != nullptr) return "the dictionary checks read a file whole";
     std::string why;
     const std::unique_ptr<Input> whole = Input::open(path, why);
     if (!whole) return why;
@@ -85,7 +101,8 @@ std::optional<RangeEnd> checkRange(const std::string& path, int64_t begin, int64
     RangeInput range(*whole, begin, end);
     RangeEnd out;
     Meter meter(settings.progress);
-    FileContext ctx(settings, validators, name, displayName(path), sink, meter);
+    OnceNoted noted(sink);
+    FileContext ctx(settings, validators, name, displayName(path), noted, meter);
     try {
         Sample head;
         head.head.resize(static_cast<size_t>(std::min<int64_t>(kSampleSize, range.size())));
@@ -97,7 +114,8 @@ std::optional<RangeEnd> checkRange(const std::string& path, int64_t begin, int64
         ctx.emitHost(KXFinding::OutOfMemory, "", std::nullopt);
         ctx.end.result = BATCH_NOT_PERFORMED;
     }
-    sink.fileDone(ctx.end);
+    noted.fileDone(ctx.end);
     out.end = ctx.end;
+    out.saidOnce = noted.said;
     return out;
 }

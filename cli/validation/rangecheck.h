@@ -15,11 +15,13 @@
 struct RangeEnd {
     FileEnd end;   // what checkFile would say of the range as a file
     TextEnd text;  // clean: the next range reads on as the whole file would
+    // It said what is said once per file (a version without a schema, a reason a message
+    // is not judged): a range after the first cannot know whether the file said it before.
+    bool saidOnce = false;
 };
 
 // Why the file cannot be validated in ranges with these settings: it is not a regular,
-// uncompressed 8-bit file read message by message, or the dictionary checks run (they say
-// some things once per file). Empty when it can.
+// uncompressed 8-bit file read message by message. Empty when it can.
 std::string whyNotInRanges(const std::string& path, const Settings& settings);
 
 // The byte ranges [begin, end) the file is cut into, about chunkBytes each, each but the

@@ -80,9 +80,10 @@ void run(Task& task, const std::string& path, const Settings& settings, Validato
 }
 
 // A range whose findings are those the whole file has there.
-bool joins(const Task& task, bool last) {
-    return task.range && task.range->end.result != BATCH_NOT_PERFORMED &&
-           task.range->text.messages > 0 && (last || task.range->text.clean);
+bool joins(const Task& task, bool first, bool last) {
+    const std::optional<RangeEnd>& r = task.range;
+    return r && r->end.result != BATCH_NOT_PERFORMED && r->text.messages > 0 &&
+           (last || r->text.clean) && (first || !r->saidOnce);
 }
 
 }  // namespace
@@ -155,7 +156,7 @@ bool validateFiles(const Plugin& plugin, const ValidatorOptions& options, const 
         for (; i < after; ++i) {
             Task& task = *tasks[i];
             task.buffer.waitDone();
-            if (!joins(task, i + 1 == after)) break;
+            if (!joins(task, &task == &first, i + 1 == after)) break;
             join.startRange(task.begin);
             ok = task.buffer.replay(join, why) && ok;
             join.endRange(*task.range);

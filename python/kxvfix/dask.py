@@ -30,8 +30,8 @@ def validate(paths, client=None, chunk_bytes=DEFAULT_CHUNK_BYTES, **options):
     gives on the same files, in the same order, as kxvfix.findings_frame and
     kxvfix.summaries_frame make them. chunk_bytes: the size of the ranges a large file is
     cut into; options: kxvfix.validate()'s keywords. A file that cannot be cut (compressed,
-    UTF-16, read as one stream, judged by the dictionary checks, or one whose ranges do not
-    end between messages) is validated whole. Errors raise as kxvfix.validate() raises them.
+    UTF-16, read as one stream, or one whose ranges do not join into what the whole file
+    gives) is validated whole. Errors raise as kxvfix.validate() raises them.
     """
     if not isinstance(chunk_bytes, int) or chunk_bytes < 1:
         raise ValueError("chunk_bytes must be a whole number of at least 1, not %r"
@@ -82,9 +82,11 @@ def _joined(ranges, parts):
     lines = messages = columns = 0  # before the range
     results, delimiters = [], []
     for i, ((begin, _), (range_findings, summary, counts)) in enumerate(zip(ranges, parts)):
-        # A range without a message would be said to be empty, which the file is not.
+        # A range without a message would be said to be empty, which the file is not; one
+        # after the first cannot know whether what is said once per file was said before.
         if (summary["result"] == _NOT_PERFORMED or counts["messages"] == 0
-                or (i + 1 < len(parts) and not counts["ends_clean"])):
+                or (i + 1 < len(parts) and not counts["ends_clean"])
+                or (i > 0 and counts["said_once"])):
             return None
         for f in range_findings:
             if f.get("offset", -1) >= 0:
@@ -105,6 +107,8 @@ def _joined(ranges, parts):
     summary["result"] = max(results)
     # The file's delimiter is the first one found in it.
     summary["delimiter"] = next((d for d in delimiters if d is not None), summary["delimiter"])
-    for member in ("messages", "messages_with_findings", "lines_passed_over"):
-        summary[member] = sum(part[1][member] for part in parts)
+    for member in ("messages", "messages_with_findings", "lines_passed_over",
+                   "dictionary_findings"):
+        if member in summary:  # the last only when the dictionary checks ran
+            summary[member] = sum(part[1][member] for part in parts)
     return findings, summary

@@ -73,16 +73,19 @@ class DaskTest(ProgramTest):
         with open(big, "rb") as f:
             data = f.read()
         self.assertTrue(any(data[begin - 1:begin] != b"\n" for begin, _ in ranges[1:]))
-        findings = self.assertSameAsProgram(EXAMPLES + [big])
-        # Joined from its ranges, not validated whole again.
-        args = kxvfix._arguments()
-        parts = [kxvfix.dask._validate_range(big, begin, end, args) for begin, end in ranges]
-        joined_findings, joined_summary = kxvfix.dask._joined(ranges, parts)
-        whole_findings, whole_summary = kxvfix._kxvfix.validate(big, args)
-        self.assertSameList(joined_findings, whole_findings)
-        self.assertEqual(joined_summary, whole_summary)
-        in_big = {f["offset"] // CHUNK for f in findings if f["file"] == big}
-        self.assertGreater(len(in_big), 3)  # findings in many ranges
+        for cli_args, options in [((), {}), (("--strict",), {"strict": True})]:
+            with self.subTest(options=options):
+                findings = self.assertSameAsProgram(EXAMPLES + [big], cli_args, **options)
+                # Joined from its ranges, not validated whole again.
+                args = kxvfix._arguments(**options)
+                parts = [kxvfix.dask._validate_range(big, begin, end, args)
+                         for begin, end in ranges]
+                joined_findings, joined_summary = kxvfix.dask._joined(ranges, parts)
+                whole_findings, whole_summary = kxvfix._kxvfix.validate(big, args)
+                self.assertSameList(joined_findings, whole_findings)
+                self.assertEqual(joined_summary, whole_summary)
+                in_big = {f["offset"] // CHUNK for f in findings if f["file"] == big}
+                self.assertGreater(len(in_big), 3)  # findings in many ranges
 
     def test_one_line_cut_within_it(self):
         # Messages one after another with no line break: every range but the first places

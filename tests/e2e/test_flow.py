@@ -134,37 +134,47 @@ class FlowTest(ProgramTest):
 
     def test_one_large_file_cut_among_workers_reads_as_one(self):
         # 12 MiB read message by message: -j 2 and -j 3 cut it into ranges, some within
-        # lines. Findings in every range, log prefixes and lines passed over; in the second
-        # file, a version without a schema in the second range and the third: the file is
-        # read again from the range that holds it first, and that is said once.
-        clean = example_messages("orders.fix") + example_messages("executions.fix")
-        faulty = example_messages("faults.fix")
+        # lines. Findings in every range, log prefixes and lines passed over. Said once per
+        # file, in the second range and the third: a version without a schema, and, judged
+        # by the dictionary checks, a session the settings lack. The file is read again
+        # from the range that says it first.
+        good = example_messages("orders.fix") + example_messages("executions.fix")
+        bad = example_messages("faults.fix")
         rows, size = [], 0
         while size < 12 << 20:
             k = len(rows)
             row = (b"not a message" if k % 4999 == 1 else
-                   (b"10:00:00.123 " if k % 5 == 0 else b"") + clean[k % len(clean)] +
-                   (clean[k % 7] if k % 3 else b"") + (faulty[k % len(faulty)] if k % 997 == 0
-                                                        else b""))
+                   (b"10:00:00.123 " if k % 5 == 0 else b"") + good[k % len(good)] +
+                   (good[k % 7] if k % 3 else b"") + (bad[k % len(bad)] if k % 997 == 0 else b""))
             rows.append(row + b"\n")
             size += len(rows[-1])
-        unknown = message(("35", "0"), begin="FIX.9.9").encode() + b"\n"
         n = len(rows)
-        files = [self.write("clean.fix", b"".join(rows)),
-                 self.write("unknown.fix", b"".join(rows[:n * 45 // 100] + [unknown] +
-                                                       rows[n * 45 // 100:n * 8 // 10] +
-                                                       [unknown] + rows[n * 8 // 10:]))]
-        runs = {}
-        for jobs in ("1", "2", "3"):
-            report = self.local("report-%s.html" % jobs)
-            done = self.run_cli("--format", "json", "--report", report, "-j", jobs, *files,
-                                schema=False)
-            with open(report, encoding="utf-8") as written:
-                runs[jobs] = (done.returncode, done.stdout, written.read())
-        self.assertEqual(runs["2"], runs["1"])
-        self.assertEqual(runs["3"], runs["1"])
-        self.assertEqual(runs["1"][1].count('"KX302"'), 1)  # the version without a schema
-        self.assertGreater(runs["1"][1].count('"line":'), 50)
+
+        def twice(odd):
+            odd = odd.encode() + b"\n"
+            return b"".join(rows[:n * 45 // 100] + [odd] + rows[n * 45 // 100:n * 8 // 10] +
+                            [odd] + rows[n * 8 // 10:])
+        clean = self.write("clean.fix", b"".join(rows))
+        unknown = self.write("unknown.fix", twice(message(("35", "0"), begin="FIX.9.9")))
+        judged = self.write("judged.fix", twice(message(
+            ("35", "0"), ("49", "STRANGER"), ("56", "KXSELL"), ("34", "1"),
+            ("52", "20261206-10:15:30.179"))))
+        settings = self.write("session.cfg", "[SESSION]\nBeginString=FIX.4.4\n"
+                              "SenderCompID=KXBUY\nTargetCompID=KXSELL\n")
+        for arguments, once in [([clean, unknown], "KX302"),
+                                (["--settings", settings, judged], "KX305")]:
+            runs = {}
+            for jobs in ("1", "2", "3"):
+                report = self.local("report-%s.html" % jobs)
+                done = self.run_cli("--format", "json", "--report", report, "-j", jobs,
+                                    *arguments, schema=False)
+                with open(report, encoding="utf-8") as written:
+                    runs[jobs] = (done.returncode, done.stdout, written.read())
+            with self.subTest(once=once):
+                self.assertEqual(runs["2"], runs["1"])
+                self.assertEqual(runs["3"], runs["1"])
+                self.assertEqual(runs["1"][1].count('"%s"' % once), 1)
+                self.assertGreater(runs["1"][1].count('"line":'), 30)
 
     def test_a_million_findings_in_bounded_memory(self):
         child = subprocess.Popen(self.command("--format", "json", "-"), stdin=subprocess.PIPE,
