@@ -118,15 +118,17 @@ TextEnd checkMessages(Input& input, const Sample& sample, const Decision& d, Fil
             source.skipRest();
             const MessageInfo& m = source.message();
             if (window.failed() && m.end >= window.end()) break;  // cut short by a failed read
-            const std::string msgType =
-                printable(m.msgType.units, static_cast<size_t>(m.msgType.length));
             if (r == BATCH_NOT_PERFORMED) {  // the schema could not be used: said once
                 refused.insert(version.key);
                 result = BATCH_NOT_PERFORMED;
             } else {
                 ++out.summary.messages;
                 if (!held.empty() || overflowed || m.cutByEnd) ++out.summary.messagesWithFindings;
-                if (kept) ctx.keepMessage(text, m, m.delimiter, msgType, source.prefix());
+                if (kept)
+                    ctx.keepMessage(
+                        text, m, m.delimiter,
+                        printable(m.msgType.units, static_cast<size_t>(m.msgType.length)),
+                        source.prefix());
                 if ((r == BATCH_CHECK_FAILED || m.cutByEnd) && result == BATCH_OK)
                     result = BATCH_CHECK_FAILED;
             }
