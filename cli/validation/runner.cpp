@@ -112,8 +112,7 @@ bool validateFiles(const Plugin& plugin, const ValidatorOptions& options, const 
     pool(workers);  // one more, for this thread: made before the workers start
     std::atomic<size_t> next{0};
     std::atomic<bool> quit{false};
-    // The first file whose ranges are validated again from one of them on: its later ranges
-    // are not begun.
+    // Per file: read again from one of its ranges on, so its later ranges are not begun.
     std::vector<std::atomic<bool>> redone(files.size());
     std::vector<std::thread> threads;
     for (size_t w = 0; w < workers; ++w) {
@@ -165,7 +164,7 @@ bool validateFiles(const Plugin& plugin, const ValidatorOptions& options, const 
             join.fileDone();
             continue;
         }
-        // A range that does not join: the file is read from its start on, here.
+        // A range that does not join: the file is read again from that range on, here.
         redone[first.file] = true;
         const std::string& path = files[first.file];
         const int64_t begin = tasks[i]->begin;
