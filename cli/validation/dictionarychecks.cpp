@@ -35,9 +35,9 @@ std::u16string wide(std::string_view ascii) {
 
 }  // namespace
 
-MessageHeader headerOf(std::string_view message) {
+MessageHeader headerOf(std::string_view message, bool compIds) {
     MessageHeader h;
-    bool begin = false, version = false, sender = false, target = false;
+    bool begin = false, version = false, sender = !compIds, target = !compIds;
     size_t pos = 0;
     while (pos < message.size() && !(begin && version && sender && target)) {
         size_t end = message.find(kSoh, pos);

@@ -16,8 +16,8 @@ struct MessageHeader {
     std::string_view beginString, applVerId, senderCompId, targetCompId;
 };
 // The first BeginString, ApplVerID, SenderCompID and TargetCompID of a message whose
-// fields end at SOH.
-MessageHeader headerOf(std::string_view message);
+// fields end at SOH; without compIds, the CompIDs are left empty (and not looked for).
+MessageHeader headerOf(std::string_view message, bool compIds = true);
 
 class DictionaryChecks {
   public:
@@ -40,6 +40,8 @@ class DictionaryChecks {
     // The dictionaries and switches for a message; false, with why set, when its session is
     // not found or does not use a dictionary, or none is bundled for its version.
     bool choose(const MessageHeader& header, Judgement& out, std::string& why);
+    // Whether choose reads the CompIDs: messages are judged as the session they belong to.
+    bool bySession() const { return !every_; }
     // The dictionary at path, read once; null, with error set, when it cannot be used.
     const kxdict::Dictionary* dictionary(const std::string& path, std::string& error) {
         return read_.get(path, error);

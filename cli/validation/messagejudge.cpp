@@ -53,7 +53,7 @@ void MessageJudge<Unit>::judge(std::vector<Finding>& held, int32_t& result) {
         notJudged(held, "a message longer than " + std::to_string(kMostBytes / 1024) + " KiB");
         return;
     }
-    const MessageHeader h = headerOf(message_);
+    const MessageHeader h = headerOf(message_, checks_.bySession());
     const std::string_view fields[4] = {h.beginString, h.applVerId, h.senderCompId, h.targetCompId};
     if (!chose_ || !std::equal(std::begin(fields), std::end(fields), std::begin(chosenFor_))) {
         std::copy(std::begin(fields), std::end(fields), std::begin(chosenFor_));
