@@ -143,11 +143,18 @@ void expectCases(const std::vector<Case>& cases) {
             c.nth == kWholeMessage ? -1 : offsetOf(m, c.atTag != 0 ? c.atTag : c.tag, c.nth);
         EXPECT_EQ(std::tie(found[0].rejectReason, found[0].tag, found[0].text, found[0].offset),
                   std::make_tuple(c.reason, c.tag, texts.at(c.reason), at));
+        // The switch named by the finding's check turns it off; other names and values do not.
+        const std::string name = found[0].check;
+        if (name == "Syntax" || name == "MsgType") continue;
+        EXPECT_EQ(kxdict::setSwitch(sw, name, "on"), kxdict::SwitchSetting::BadValue);
+        EXPECT_EQ(kxdict::setSwitch(sw, name + "s", "N"), kxdict::SwitchSetting::UnknownName);
+        ASSERT_EQ(kxdict::setSwitch(sw, name, name == "AllowUnknownMsgFields" ? "Y" : "N"),
+                  kxdict::SwitchSetting::Set);
+        EXPECT_EQ(describe(check(c.version, m, sw)), "none") << name;
     }
 }
 
-// One fault row per reason, more where the rule has distinct branches; switched off in
-// SwitchesByName.
+// One fault row per reason, more where the rule has distinct branches, each switched off.
 TEST(DictionaryChecks, EachRejectReason) {
     const std::string order = "11=A|54=1|60=20261207-20:00:00|40=1|";
     const std::string parties = "11=A|453=1|448=P|452=1|447=D|54=1|60=20261207-20:00:00|40=1|";
@@ -209,49 +216,6 @@ TEST(DictionaryChecks, EachRejectReason) {
     ASSERT_EQ(found.size(), 1u) << describe(found);
     EXPECT_EQ(found[0].rejectReason, 14);
     EXPECT_EQ(found[0].offset, static_cast<std::int64_t>(after.rfind("57=")));
-}
-
-// Each switch, set by the name its findings carry, turns those findings off; a name or value
-// it does not know changes nothing.
-TEST(DictionaryChecks, SwitchesByName) {
-    const std::string parties = "11=A|453=1|448=P|452=1|447=D|54=1|60=20261207-20:00:00|40=1|";
-    const struct {
-        const char* name;
-        Version version;
-        std::string message;
-    } rows[] = {
-        {"ValidateLengthAndChecksum", kFix44, message(kFix44, h("1", "112=A|"), 5)},
-        {"ValidateFieldsOutOfOrder", kFix44,
-         message(kFix44, "35=1|49=S|56=T|34=2|112=A|52=20261207-20:00:00|")},
-        {"ValidateFieldsOutOfOrder", kFix42,
-         message(kFix42, "49=S|35=1|56=T|34=2|52=20261207-20:00:00|112=A|")},
-        {"ValidateFieldsHaveValues", kFix44, message(kFix44, h("1", "112=|"))},
-        {"ValidateUserDefinedFields", kFix42, message(kFix42, h("1", "112=A|5999=x|"))},
-        {"AllowUnknownMsgFields", kFix44, message(kFix44, h("1", "112=A|4999=x|"))},
-        {"ValidateUnorderedGroupFields", kFix44, message(kFix44, h("D", parties))},
-        {"ValidateUnorderedGroupFields", kFix44,
-         message(kFix44, h("W", "55=X|268=1|270=1|269=0|"))},
-        {"ValidateRequiredFields", kFix44, message(kFix44, h("1", ""))},
-        {"ValidateDataFormats", kFix44, message(kFix44, h("A", "98=0|108=3x|"))},
-        {"ValidateGroupCounts", kFix44, message(kFix44, h("W", "55=X|268=2|269=0|"))},
-        {"ValidateRepeatedTags", kFix44, message(kFix44, h("1", "112=A|112=B|"))},
-    };
-    const auto named = [](const std::vector<DictFinding>& found, const std::string& name) {
-        std::size_t n = 0;
-        for (const DictFinding& f : found) n += f.check == name;
-        return n;
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        CheckSwitches sw;
-        EXPECT_EQ(kxdict::setSwitch(sw, row.name, "on"), kxdict::SwitchSetting::BadValue);
-        EXPECT_EQ(kxdict::setSwitch(sw, std::string(row.name) + "s", "N"),
-                  kxdict::SwitchSetting::UnknownName);
-        EXPECT_GT(named(check(row.version, row.message, sw), row.name), 0u);
-        const char* off = std::string_view(row.name) == "AllowUnknownMsgFields" ? "Y" : "N";
-        EXPECT_EQ(kxdict::setSwitch(sw, row.name, off), kxdict::SwitchSetting::Set);
-        EXPECT_EQ(named(check(row.version, row.message, sw), row.name), 0u);
-    }
 }
 
 // Values in an order: each of the first list refused for its format, the others clean.
@@ -323,7 +287,8 @@ TEST(DictionaryChecks, LengthAndChecksum) {
         EXPECT_EQ(std::tie(found[0].rejectReason, found[0].check, found[0].tag, found[0].offset),
                   std::make_tuple(-1, std::string("ValidateLengthAndChecksum"), tag, offset));
         EXPECT_NE(found[0].text.find(text), std::string::npos) << found[0].text;
-        sw.validateLengthAndChecksum = false;
+        ASSERT_EQ(kxdict::setSwitch(sw, "ValidateLengthAndChecksum", "N"),
+                  kxdict::SwitchSetting::Set);
         EXPECT_TRUE(check(kFix44, m, sw).empty());
         sw.validateLengthAndChecksum = true;
     }
