@@ -208,6 +208,8 @@ TEST(DictionaryChecks, EachRejectReason) {
         {"raw data", kFix42, h("A", "98=0|108=30|95=5|96=a|b=c|"), kClean, 0, 0},
         {"XML data in the header, 5.0 SP2", kFix50Sp2,
          "35=0|49=S|56=T|34=2|52=20261207-20:00:00|212=4|213=<|/>|", kClean, 0, 0},
+        {"data sized by the LENGTH named after it", kFix44, h("1", "112=A|93=3|89=a|b|"), kClean, 0,
+         0},
         {"length beyond the data", kFix44, h("A", "98=0|108=30|95=9|96=abc|"), 6, 96, 0},
     });
     // A field after the CheckSum, reported once.
@@ -358,13 +360,6 @@ TEST(DictionaryModel, EnumeratedValuesHaveTheirTypesFormat) {
             for (const auto& [value, description] : field.values)
                 EXPECT_TRUE(kxdict::validFormat(field.type, value))
                     << file << " " << field.name << " (" << field.typeName << ") '" << value << "'";
-}
-
-// A DATA field paired with the LENGTH just before it, or named after it (89: SignatureLength).
-TEST(DictionaryModel, DataFieldsPairedWithTheirLength) {
-    const Dictionary& d = shipped("FIX44.xml");
-    for (auto [data, length] : {std::pair{96, 95}, {213, 212}, {89, 93}})
-        EXPECT_EQ(d.field(data)->lengthTag, length) << data;
 }
 
 TEST(DictionaryModel, BadDictionaries) {

@@ -1,5 +1,5 @@
 // The sources a validator reads: messages presented with SOH, streams with their recent
-// past, memory bounded.
+// past, memory bounded, read failures seen.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,12 +14,14 @@
 
 namespace {
 
-// Bytes in memory, read at most `step` at a time.
+// Bytes in memory, read at most `step` at a time; reads fail from `failAt` on.
 class MemoryInput : public KXByteSource {
   public:
-    MemoryInput(std::string data, int32_t step) : data_(std::move(data)), step_(step) {}
+    MemoryInput(std::string data, int32_t step, int64_t failAt = -1)
+        : data_(std::move(data)), step_(step), failAt_(failAt) {}
     int32_t readAt(int64_t offset, void* buffer, int32_t count) override {
-        const int64_t end = static_cast<int64_t>(data_.size());
+        if (failAt_ >= 0 && offset >= failAt_) return -1;
+        const int64_t end = failAt_ >= 0 ? failAt_ : static_cast<int64_t>(data_.size());
         const auto n = static_cast<int32_t>(
             std::max<int64_t>(0, std::min<int64_t>({count, step_, end - offset})));
         std::memcpy(buffer, data_.data() + offset, static_cast<size_t>(n));
@@ -29,11 +31,12 @@ class MemoryInput : public KXByteSource {
   private:
     std::string data_;
     int32_t step_;
+    int64_t failAt_;
 };
 
 // A source over bytes in memory, as the tests below read it.
 struct Reading {
-    Reading(std::string data, int32_t step) : input(data, step) {}
+    Reading(std::string data, int32_t step, int64_t failAt = -1) : input(data, step, failAt) {}
     MemoryInput input;
     Window<unsigned char> window{input, "", false};
     Finder<unsigned char> finder;
@@ -166,6 +169,16 @@ TEST(MessageSource, HoldsNoMoreOfALongMessageThanTheReaderMayGoBackTo) {
     EXPECT_EQ(late.offset, static_cast<int64_t>(text.size()) - 5);
     EXPECT_EQ(late.column, static_cast<int64_t>(text.size()) - 4);
     EXPECT_EQ(source.locate(10).column, 0);
+}
+
+TEST(MessageSource, AFailedReadEndsTheMessageAndIsSeen) {
+    Reading r("8=FIX.4.4|35=D|58=abcdef", 4, 18);
+    ASSERT_TRUE(r.source.next());
+    char buffer[64];
+    EXPECT_EQ(r.source.readAt(0, buffer, sizeof buffer), 18);
+    EXPECT_EQ(r.source.readAt(18, buffer, sizeof buffer), -1);
+    EXPECT_TRUE(r.window.failed());
+    EXPECT_EQ(r.window.stoppedAt(), 18);
 }
 
 TEST(HistorySource, KeepsTheRecentPastAndServesWhatALookReadAhead) {
