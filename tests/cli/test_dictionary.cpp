@@ -308,45 +308,35 @@ TEST(DictionaryChecks, EveryFaultReported) {
 // that only a whole check tells apart.
 TEST(DictionaryChecks, ARememberedShapeHidesNoFault) {
     const std::string order = "11=X|21=1|55=IBM|54=1|60=20261207-20:00:00|38=100|40=1|";
-    CheckSwitches unknownAllowed;
-    unknownAllowed.allowUnknownMsgFields = true;
-    struct Case {
-        const char* why;
-        Version version;
-        std::string sound, faulty;
-        CheckSwitches faultySwitches;
-    };
     const std::string parties = "453=2|448=A|447=D|452=1|448=B|447=D|452=3|";
-    const Case cases[] = {
-        {"a group's count",
-         kFix44,
-         h("D", order + parties),
-         h("D", order + "453=3" + parties.substr(5)),
-         {}},
-        {"the MsgType", kFix44, h("D", order), h("G", order), {}},
-        {"a value", kFix44, h("D", order), h("D", order.substr(0, order.size() - 5) + "40=Z|"), {}},
-        {"the switches", kFix44, h("D", order + "150=0|"), h("D", order + "150=0|"), {}},
-        {"the dictionary",
-         kFix42,
-         h("D", order + "75=20261207|"),
-         h("D", order + "75=20261207|"),
-         {}},
+    // The faulty message is checked with default switches, by the second dictionary.
+    const struct {
+        const char* why;
+        std::string sound, faulty;
+        bool soundUnknownAllowed = false;
+        Version soundVersion = kFix44, version = kFix44;
+    } cases[] = {
+        {"a group's count", h("D", order + parties), h("D", order + "453=3" + parties.substr(5))},
+        {"the MsgType", h("D", order), h("G", order)},
+        {"a value", h("D", order), h("D", order.substr(0, order.size() - 5) + "40=Z|")},
+        {"the switches", h("D", order + "150=0|"), h("D", order + "150=0|"), true},
+        {"the dictionary", h("D", order + "75=20261207|"), h("D", order + "75=20261207|"), false,
+         kFix44, kFix42},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         kxdict::Checker checker;
-        std::vector<DictFinding> first, second;
-        const bool switched = std::string_view(c.why) == "the switches";
-        const Version& before = std::string_view(c.why) == "the dictionary" ? kFix44 : c.version;
-        checker.check(message(before, c.sound), shipped(before.transport), applicationOf(before),
-                      switched ? unknownAllowed : CheckSwitches{}, first);
+        std::vector<DictFinding> first, second, fresh;
+        CheckSwitches soundSwitches;
+        soundSwitches.allowUnknownMsgFields = c.soundUnknownAllowed;
+        const Version& v = c.soundVersion;
+        checker.check(message(v, c.sound), shipped(v.transport), applicationOf(v), soundSwitches,
+                      first);
         ASSERT_TRUE(first.empty()) << describe(first);
         const std::string faulty = message(c.version, c.faulty);
-        checker.check(faulty, shipped(c.version.transport), applicationOf(c.version),
-                      c.faultySwitches, second);
-        std::vector<DictFinding> fresh;
-        kxdict::checkMessage(faulty, shipped(c.version.transport), applicationOf(c.version),
-                             c.faultySwitches, fresh);
+        checker.check(faulty, shipped(c.version.transport), applicationOf(c.version), {}, second);
+        kxdict::checkMessage(faulty, shipped(c.version.transport), applicationOf(c.version), {},
+                             fresh);
         EXPECT_FALSE(fresh.empty());
         EXPECT_EQ(describe(second), describe(fresh));
     }
