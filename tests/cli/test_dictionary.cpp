@@ -143,11 +143,18 @@ void expectCases(const std::vector<Case>& cases) {
             c.nth == kWholeMessage ? -1 : offsetOf(m, c.atTag != 0 ? c.atTag : c.tag, c.nth);
         EXPECT_EQ(std::tie(found[0].rejectReason, found[0].tag, found[0].text, found[0].offset),
                   std::make_tuple(c.reason, c.tag, texts.at(c.reason), at));
+        // The switch named by the finding's check turns it off; other names and values do not.
+        const std::string name = found[0].check;
+        if (name == "Syntax" || name == "MsgType") continue;
+        EXPECT_EQ(kxdict::setSwitch(sw, name, "on"), kxdict::SwitchSetting::BadValue);
+        EXPECT_EQ(kxdict::setSwitch(sw, name + "s", "N"), kxdict::SwitchSetting::UnknownName);
+        ASSERT_EQ(kxdict::setSwitch(sw, name, name == "AllowUnknownMsgFields" ? "Y" : "N"),
+                  kxdict::SwitchSetting::Set);
+        EXPECT_EQ(describe(check(c.version, m, sw)), "none") << name;
     }
 }
 
-// One fault row per reason, more where the rule has distinct branches; switched off in
-// SwitchesByName.
+// One fault row per reason, more where the rule has distinct branches, each switched off.
 TEST(DictionaryChecks, EachRejectReason) {
     const std::string order = "11=A|54=1|60=20261207-20:00:00|40=1|";
     const std::string parties = "11=A|453=1|448=P|452=1|447=D|54=1|60=20261207-20:00:00|40=1|";
@@ -201,6 +208,8 @@ TEST(DictionaryChecks, EachRejectReason) {
         {"raw data", kFix42, h("A", "98=0|108=30|95=5|96=a|b=c|"), kClean, 0, 0},
         {"XML data in the header, 5.0 SP2", kFix50Sp2,
          "35=0|49=S|56=T|34=2|52=20261207-20:00:00|212=4|213=<|/>|", kClean, 0, 0},
+        {"data sized by the LENGTH named after it", kFix44, h("1", "112=A|93=3|89=a|b|"), kClean, 0,
+         0},
         {"length beyond the data", kFix44, h("A", "98=0|108=30|95=9|96=abc|"), 6, 96, 0},
     });
     // A field after the CheckSum, reported once.
@@ -209,49 +218,6 @@ TEST(DictionaryChecks, EachRejectReason) {
     ASSERT_EQ(found.size(), 1u) << describe(found);
     EXPECT_EQ(found[0].rejectReason, 14);
     EXPECT_EQ(found[0].offset, static_cast<std::int64_t>(after.rfind("57=")));
-}
-
-// Each switch, set by the name its findings carry, turns those findings off; a name or value
-// it does not know changes nothing.
-TEST(DictionaryChecks, SwitchesByName) {
-    const std::string parties = "11=A|453=1|448=P|452=1|447=D|54=1|60=20261207-20:00:00|40=1|";
-    const struct {
-        const char* name;
-        Version version;
-        std::string message;
-    } rows[] = {
-        {"ValidateLengthAndChecksum", kFix44, message(kFix44, h("1", "112=A|"), 5)},
-        {"ValidateFieldsOutOfOrder", kFix44,
-         message(kFix44, "35=1|49=S|56=T|34=2|112=A|52=20261207-20:00:00|")},
-        {"ValidateFieldsOutOfOrder", kFix42,
-         message(kFix42, "49=S|35=1|56=T|34=2|52=20261207-20:00:00|112=A|")},
-        {"ValidateFieldsHaveValues", kFix44, message(kFix44, h("1", "112=|"))},
-        {"ValidateUserDefinedFields", kFix42, message(kFix42, h("1", "112=A|5999=x|"))},
-        {"AllowUnknownMsgFields", kFix44, message(kFix44, h("1", "112=A|4999=x|"))},
-        {"ValidateUnorderedGroupFields", kFix44, message(kFix44, h("D", parties))},
-        {"ValidateUnorderedGroupFields", kFix44,
-         message(kFix44, h("W", "55=X|268=1|270=1|269=0|"))},
-        {"ValidateRequiredFields", kFix44, message(kFix44, h("1", ""))},
-        {"ValidateDataFormats", kFix44, message(kFix44, h("A", "98=0|108=3x|"))},
-        {"ValidateGroupCounts", kFix44, message(kFix44, h("W", "55=X|268=2|269=0|"))},
-        {"ValidateRepeatedTags", kFix44, message(kFix44, h("1", "112=A|112=B|"))},
-    };
-    const auto named = [](const std::vector<DictFinding>& found, const std::string& name) {
-        std::size_t n = 0;
-        for (const DictFinding& f : found) n += f.check == name;
-        return n;
-    };
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.name);
-        CheckSwitches sw;
-        EXPECT_EQ(kxdict::setSwitch(sw, row.name, "on"), kxdict::SwitchSetting::BadValue);
-        EXPECT_EQ(kxdict::setSwitch(sw, std::string(row.name) + "s", "N"),
-                  kxdict::SwitchSetting::UnknownName);
-        EXPECT_GT(named(check(row.version, row.message, sw), row.name), 0u);
-        const char* off = std::string_view(row.name) == "AllowUnknownMsgFields" ? "Y" : "N";
-        EXPECT_EQ(kxdict::setSwitch(sw, row.name, off), kxdict::SwitchSetting::Set);
-        EXPECT_EQ(named(check(row.version, row.message, sw), row.name), 0u);
-    }
 }
 
 // Values in an order: each of the first list refused for its format, the others clean.
@@ -323,7 +289,8 @@ TEST(DictionaryChecks, LengthAndChecksum) {
         EXPECT_EQ(std::tie(found[0].rejectReason, found[0].check, found[0].tag, found[0].offset),
                   std::make_tuple(-1, std::string("ValidateLengthAndChecksum"), tag, offset));
         EXPECT_NE(found[0].text.find(text), std::string::npos) << found[0].text;
-        sw.validateLengthAndChecksum = false;
+        ASSERT_EQ(kxdict::setSwitch(sw, "ValidateLengthAndChecksum", "N"),
+                  kxdict::SwitchSetting::Set);
         EXPECT_TRUE(check(kFix44, m, sw).empty());
         sw.validateLengthAndChecksum = true;
     }
@@ -341,45 +308,35 @@ TEST(DictionaryChecks, EveryFaultReported) {
 // that only a whole check tells apart.
 TEST(DictionaryChecks, ARememberedShapeHidesNoFault) {
     const std::string order = "11=X|21=1|55=IBM|54=1|60=20261207-20:00:00|38=100|40=1|";
-    CheckSwitches unknownAllowed;
-    unknownAllowed.allowUnknownMsgFields = true;
-    struct Case {
-        const char* why;
-        Version version;
-        std::string sound, faulty;
-        CheckSwitches faultySwitches;
-    };
     const std::string parties = "453=2|448=A|447=D|452=1|448=B|447=D|452=3|";
-    const Case cases[] = {
-        {"a group's count",
-         kFix44,
-         h("D", order + parties),
-         h("D", order + "453=3" + parties.substr(5)),
-         {}},
-        {"the MsgType", kFix44, h("D", order), h("G", order), {}},
-        {"a value", kFix44, h("D", order), h("D", order.substr(0, order.size() - 5) + "40=Z|"), {}},
-        {"the switches", kFix44, h("D", order + "150=0|"), h("D", order + "150=0|"), {}},
-        {"the dictionary",
-         kFix42,
-         h("D", order + "75=20261207|"),
-         h("D", order + "75=20261207|"),
-         {}},
+    // The faulty message is checked with default switches, by the second dictionary.
+    const struct {
+        const char* why;
+        std::string sound, faulty;
+        bool soundUnknownAllowed = false;
+        Version soundVersion = kFix44, version = kFix44;
+    } cases[] = {
+        {"a group's count", h("D", order + parties), h("D", order + "453=3" + parties.substr(5))},
+        {"the MsgType", h("D", order), h("G", order)},
+        {"a value", h("D", order), h("D", order.substr(0, order.size() - 5) + "40=Z|")},
+        {"the switches", h("D", order + "150=0|"), h("D", order + "150=0|"), true},
+        {"the dictionary", h("D", order + "75=20261207|"), h("D", order + "75=20261207|"), false,
+         kFix44, kFix42},
     };
-    for (const Case& c : cases) {
+    for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         kxdict::Checker checker;
-        std::vector<DictFinding> first, second;
-        const bool switched = std::string_view(c.why) == "the switches";
-        const Version& before = std::string_view(c.why) == "the dictionary" ? kFix44 : c.version;
-        checker.check(message(before, c.sound), shipped(before.transport), applicationOf(before),
-                      switched ? unknownAllowed : CheckSwitches{}, first);
+        std::vector<DictFinding> first, second, fresh;
+        CheckSwitches soundSwitches;
+        soundSwitches.allowUnknownMsgFields = c.soundUnknownAllowed;
+        const Version& v = c.soundVersion;
+        checker.check(message(v, c.sound), shipped(v.transport), applicationOf(v), soundSwitches,
+                      first);
         ASSERT_TRUE(first.empty()) << describe(first);
         const std::string faulty = message(c.version, c.faulty);
-        checker.check(faulty, shipped(c.version.transport), applicationOf(c.version),
-                      c.faultySwitches, second);
-        std::vector<DictFinding> fresh;
-        kxdict::checkMessage(faulty, shipped(c.version.transport), applicationOf(c.version),
-                             c.faultySwitches, fresh);
+        checker.check(faulty, shipped(c.version.transport), applicationOf(c.version), {}, second);
+        kxdict::checkMessage(faulty, shipped(c.version.transport), applicationOf(c.version), {},
+                             fresh);
         EXPECT_FALSE(fresh.empty());
         EXPECT_EQ(describe(second), describe(fresh));
     }
@@ -393,13 +350,6 @@ TEST(DictionaryModel, EnumeratedValuesHaveTheirTypesFormat) {
             for (const auto& [value, description] : field.values)
                 EXPECT_TRUE(kxdict::validFormat(field.type, value))
                     << file << " " << field.name << " (" << field.typeName << ") '" << value << "'";
-}
-
-// A DATA field paired with the LENGTH just before it, or named after it (89: SignatureLength).
-TEST(DictionaryModel, DataFieldsPairedWithTheirLength) {
-    const Dictionary& d = shipped("FIX44.xml");
-    for (auto [data, length] : {std::pair{96, 95}, {213, 212}, {89, 93}})
-        EXPECT_EQ(d.field(data)->lengthTag, length) << data;
 }
 
 TEST(DictionaryModel, BadDictionaries) {

@@ -73,6 +73,7 @@ TEST(SchemaWriter, TransactionOfEachShape) {
         const char* name;
         std::string xml;
         std::string expected;
+        std::vector<std::string> warnings = {};
     } rows[] = {
         {"orders that disagree: a member twice, optional at both places",
          dictionary(msg(group(field("A") + field("B", 'Y')), "M1") +
@@ -90,7 +91,8 @@ TEST(SchemaWriter, TransactionOfEachShape) {
          dictionary(msg(field("Odd") + field("Piped") + field("ExecInst"))),
          "    <Field><Tag>6</Tag><Name>Odd</Name><Value>a&amp;b|&lt;|%\"</Value></Field>\n"
          "    <Field><Tag>7</Tag><Name>Piped</Name></Field>\n"
-         "    <Field><Tag>18</Tag><Name>ExecInst</Name></Field>\n"},
+         "    <Field><Tag>18</Tag><Name>ExecInst</Name></Field>\n",
+         {"Piped has a value that no pattern can express; its values are not checked"}},
         {"components' fields are top-level fields, used or not",
          dictionary(msg("<component name='P' required='Y'/>"),
                     "<component name='P'>" + field("A", 'Y') +
@@ -107,14 +109,8 @@ TEST(SchemaWriter, TransactionOfEachShape) {
         const kxdict::SchemaText schema = convert(row.xml);
         EXPECT_EQ(schema.error, "") << row.name;
         EXPECT_EQ(body(schema.text), row.expected) << row.name;
+        EXPECT_EQ(schema.warnings, row.warnings) << row.name;
     }
-}
-
-TEST(SchemaWriter, WarnsOnlyOfValuesNoPatternExpresses) {
-    const kxdict::SchemaText schema =
-        convert(dictionary(msg(field("Odd") + field("Piped") + field("ExecInst"))));
-    EXPECT_EQ(schema.warnings, std::vector<std::string>{"Piped has a value that no pattern can "
-                                                        "express; its values are not checked"});
 }
 
 TEST(SchemaWriter, GroupInSeveralParentsDeclaredOnce) {

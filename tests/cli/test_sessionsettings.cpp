@@ -75,16 +75,6 @@ TEST(SessionSettings, DefaultsInheritedAndOverridden) {
     }
 }
 
-TEST(SessionSettings, DefaultAloneIsTheSession) {
-    const testutil::TempFile file("[DEFAULT]\nBeginString=FIX.4.2\nValidateGroupCounts=N\n");
-    SettingsReport report;
-    const std::vector<SessionSettings> s = kxdict::readSessionSettings(file.path(), report);
-    ASSERT_EQ(s.size(), 1u);
-    EXPECT_EQ(s[0].line, 1);
-    EXPECT_EQ(s[0].beginString, "FIX.4.2");
-    EXPECT_FALSE(s[0].switches.validateGroupCounts);
-}
-
 TEST(SessionSettings, Faults) {
     struct Case {
         std::string text;
@@ -99,6 +89,8 @@ TEST(SessionSettings, Faults) {
         {"BeginString=FIX.4.4\n",
          {"F:1: BeginString before any [DEFAULT] or [SESSION]", "F: session without BeginString"},
          {}},
+        // Without [SESSION], [DEFAULT] is the one session.
+        {"\n[DEFAULT]\nValidateGroupCounts=N\n", {"F:2: session without BeginString"}, {}},
         {head + "ValidateRequiredFields=yes\nUseDataDictionary=1\n",
          {"F:3: ValidateRequiredFields must be Y or N, not 'yes'",
           "F:4: UseDataDictionary must be Y or N, not '1'"},

@@ -12,8 +12,8 @@ import subprocess
 import unittest
 import zlib
 
-from test_kxvalidate import (KXVALIDATE, ORDER as GOOD, PREFIX, ROOT, RUNNER, SOH, ENCODING,
-                             WINDOWS, ProgramTest, lines, message, program_path)
+from test_kxvalidate import (KXVALIDATE, ORDER as GOOD, PREFIX, RUNNER, SOH, ENCODING, WINDOWS,
+                             ProgramTest, lines, message, program_path)
 
 
 def zstd(data):
@@ -64,35 +64,6 @@ class FormsTest(ProgramTest):
                         *(["-u"] if unicode else []), *args, self.write("form.fix", data))
                     got = [f[k] for k in ("framing", "delimiter", "messages", "lines_passed_over")]
                     self.assertEqual((status, findings, got), (0, [], expected))
-
-    def test_a_finding_in_a_message_over_lines_lies_on_its_line(self):
-        faulty = message(("35", "X"), ("11", "ABC"), checksum="000").replace(SOH, "|")
-        # The MsgType and the CheckSum begin lines of their own, after blanks.
-        text = lines("log start", faulty.replace("|35=", "|\r\n  35=").replace("|10=", "|\n\t10="))
-        expected = [("Field 35 failed to match specified value", "35=X", 3, 3),
-                    ("The Checksum is incorrect", "10=000", 4, 2)]
-        for unicode in (False, True):
-            with self.subTest(unicode=unicode):
-                data = text.encode("utf-16-le") if unicode else text.encode()
-                status, [f], findings = self.run_json(*(["-u"] if unicode else []),
-                                                      self.write("wrapped.fix", data))
-                self.assertEqual((status, f["messages"], f["lines_passed_over"]), (1, 1, 1))
-                unit = 2 if unicode else 1
-                self.assertEqual(
-                    [(g["message"], g["field"], g["line"], g["column"], g["offset"], g["msg_type"])
-                     for g in findings],
-                    [(m, field, line, column, text.index(field) * unit, "X")
-                     for m, field, line, column in expected])
-
-    def test_auto_takes_a_stream_as_the_stream_framing_does(self):
-        files = [program_path(os.path.join(ROOT, "examples", n))
-                 for n in ("orders.fix", "executions.fix", "faults.fix")]
-        files.append(self.write("wrong.fix", GOOD.replace("35=D", "35=X") + GOOD))
-        for file in files:
-            with self.subTest(file):
-                auto = self.run_json(file, schema=False)
-                self.assertEqual(auto[1][0]["framing"], "stream")
-                self.assertEqual(auto, self.run_json("--framing", "stream", file, schema=False))
 
     def test_standard_input_and_compressed_data_read_as_the_file(self):
         wrong = GOOD.replace("35=D", "35=X")

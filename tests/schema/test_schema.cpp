@@ -3,16 +3,10 @@
 #include <gtest/gtest.h>
 #include <xercesc/util/PlatformUtils.hpp>
 
-#if defined(_WIN32)
-#include <direct.h>
-#else
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <tuple>
@@ -403,22 +397,6 @@ TEST(SchemaCache, AFixedPublishedSchemaIsAskedAgainOnlyAfterThePublicationsChang
     KXSources::withdraw(name.c_str());
 }
 
-bool makeDirectory(const std::string& path) {
-#if defined(_WIN32)
-    return _mkdir(path.c_str()) == 0;
-#else
-    return mkdir(path.c_str(), 0700) == 0;
-#endif
-}
-
-bool removeDirectory(const std::string& path) {
-#if defined(_WIN32)
-    return _rmdir(path.c_str()) == 0;
-#else
-    return rmdir(path.c_str()) == 0;
-#endif
-}
-
 // A relative external entity is found beside the DTD that declares it, not beside the
 // schema that uses it (where a file of the same name waits to be read by mistake), and an
 // edit of it counts as the schema's.
@@ -427,8 +405,8 @@ TEST(SchemaCache, FindsAnEntityBesideTheDTDThatDeclaresItAndSeesItsEdits) {
     std::remove(dir.c_str());
     const std::string schema = dir + "/schema.xml", dtd = dir + "/dtd/defs.dtd",
                       members = dir + "/dtd/parts/members.ent", decoy = dir + "/parts/members.ent";
-    for (const std::string& d : {dir, dir + "/dtd", dir + "/dtd/parts", dir + "/parts"})
-        ASSERT_TRUE(makeDirectory(d)) << d;
+    for (const std::string& d : {dir + "/dtd/parts", dir + "/parts"})
+        ASSERT_TRUE(std::filesystem::create_directories(d)) << d;
     write(schema,
           "<!DOCTYPE S [<!ENTITY % defs SYSTEM 'dtd/defs.dtd'> %defs;]><S><Transaction>"
           "<Field><Tag>35</Tag><Value>&members;</Value></Field></Transaction></S>");
@@ -452,9 +430,7 @@ TEST(SchemaCache, FindsAnEntityBesideTheDTDThatDeclaresItAndSeesItsEdits) {
         EXPECT_EQ(cache.parses(), step.parses);
         EXPECT_EQ(log, std::vector<std::string>{});
     }
-    for (const std::string& f : {schema, dtd, members, decoy}) std::remove(f.c_str());
-    for (const std::string& d : {dir + "/parts", dir + "/dtd/parts", dir + "/dtd", dir})
-        EXPECT_TRUE(removeDirectory(d)) << d;
+    EXPECT_EQ(std::filesystem::remove_all(dir), 8u);
 }
 
 TEST(SchemaCache, AFileThatLooksTheSameIsReadAgainWhileItsTimesAreRecent) {
