@@ -91,7 +91,8 @@ std::vector<MessageInfo> messagesOf(const std::vector<Unit>& units, Delimiter de
 bool same(const MessageInfo& a, const MessageInfo& b) {
     return a.start == b.start && a.end == b.end && a.line == b.line && a.column == b.column &&
            a.joined == b.joined && a.delimiter.unit == b.delimiter.unit &&
-           a.delimiter.text == b.delimiter.text && a.msgType.view() == b.msgType.view();
+           a.delimiter.text == b.delimiter.text && a.msgType.view() == b.msgType.view() &&
+           a.beginString.view() == b.beginString.view() && a.applVerId.view() == b.applVerId.view();
 }
 
 // Line and column of each unit, counted over the text before it.

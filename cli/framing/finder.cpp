@@ -1,6 +1,7 @@
 #include "finder.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #if defined(__SSE2__)
@@ -65,6 +66,51 @@ size_t valueRun(const Unit* units, size_t count, Unit stop, int64_t& characters)
     characters += countCharacters(units + from, j - from);
     return j;
 }
+
+#if defined(__SSE2__)
+// Units of a 64-unit block, one bit each: the delimiter, a line break, a UTF-8
+// continuation byte (80-BF), which starts no character.
+struct BlockBits {
+    uint64_t stops = 0;
+    uint64_t breaks = 0;
+    uint64_t continuations = 0;
+};
+
+BlockBits blockBits(const unsigned char* units, unsigned char stop) {
+    const __m128i stops = _mm_set1_epi8(static_cast<char>(stop));
+    const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    BlockBits bits;
+    for (int k = 0; k < 4; ++k) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + 16 * k));
+        const auto mask = [k](__m128i m) {
+            return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(m))) << 16 * k;
+        };
+        bits.stops |= mask(_mm_cmpeq_epi8(v, stops));
+        bits.breaks |= mask(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+        bits.continuations |= mask(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)));
+    }
+    return bits;
+}
+
+// The units of text as one little-endian word, as x86 loads them.
+constexpr uint64_t wordOf(std::string_view text) {
+    uint64_t word = 0;
+    for (size_t i = text.size(); i-- > 0;) word = word << 8 | static_cast<unsigned char>(text[i]);
+    return word;
+}
+
+// A field that begins so needs the unit-by-unit step: a BeginString, the CheckSum, or a
+// field the finder captures. Eight units are readable at units[0].
+bool needsStep(const unsigned char* units) {
+    if (units[0] != '8' && units[0] != '1' && units[0] != '3') return false;
+    uint64_t w = 0;
+    std::memcpy(&w, units, sizeof w);
+    const auto starts = [w](std::string_view s) {
+        return (w & ((uint64_t{1} << 8 * s.size()) - 1)) == wordOf(s);
+    };
+    return starts("8=") | starts("10=") | starts("35=") | starts("1128=");
+}
+#endif
 
 // SOH written as text, by Delimiter::Text.
 constexpr std::u16string_view kTexts[] = {u"", u"^A", u"\\x01", u"\\001", u"<SOH>", u"[SOH]"};
@@ -183,6 +229,13 @@ size_t Finder<Unit>::skipPlain(const Unit* units, size_t count) {
             fieldEnds(offset + 1, column + 1);
         } else {
             int32_t tag = tag_, length = tagLength_;
+            if (length == 0 && d.text == Delimiter::Text::None) {
+                const size_t n = skipFields(units + i, count - i, stop, offset, column);
+                if (n > 0) {
+                    i += n;
+                    continue;
+                }
+            }
             size_t j = i;
             // A field's first "8" may begin a BeginString: left to the unit-by-unit step.
             if (length == 0 && fieldIndex_ > 0 && units[j] == u'8') break;
@@ -206,6 +259,50 @@ size_t Finder<Unit>::skipPlain(const Unit* units, size_t count) {
     offset_ = offset;
     column_ = column;
     return i;
+}
+
+// Whole fields from a field's start, 64 units at a time, as long as none needs the step:
+// fields without a line break in them, ended by a one-unit delimiter. Returns the units
+// taken; the place moves in offset and column.
+template <typename Unit>
+size_t Finder<Unit>::skipFields(const Unit* units, size_t count, Unit stop, int64_t& offset,
+                                int64_t& column) {
+    size_t taken = 0;
+#if defined(__SSE2__)
+    if constexpr (sizeof(Unit) == 1) {
+        constexpr size_t kBlock = 64, kTagLook = 8;
+        bool stepNeeded = needsStep(units);
+        int32_t fields = 0;
+        while (!stepNeeded && count - taken >= kBlock + kTagLook) {
+            const BlockBits bits = blockBits(units + taken, stop);
+            // Fields that end before the block's first line break.
+            uint64_t ends =
+                bits.stops & (bits.breaks != 0 ? (bits.breaks & -bits.breaks) - 1 : ~0ULL);
+            if (ends == 0) break;
+            size_t n = 0;
+            do {
+                n = static_cast<size_t>(__builtin_ctzll(ends)) + 1;
+                ends &= ends - 1;
+                ++fields;
+                stepNeeded = needsStep(units + taken + n);
+            } while (ends != 0 && !stepNeeded);
+            const uint64_t within = n == kBlock ? ~0ULL : (uint64_t{1} << n) - 1;
+            column += static_cast<int64_t>(n);
+            if (bits.continuations != 0)
+                column -= __builtin_popcountll(bits.continuations & within);
+            offset += static_cast<int64_t>(n);
+            taken += n;
+        }
+        if (taken > 0) {
+            fieldIndex_ += fields;
+            fieldStart_ = offset;
+            fieldColumn_ = column;
+        }
+    }
+#else
+    (void)units, (void)count, (void)stop, (void)offset, (void)column;
+#endif
+    return taken;
 }
 
 template <typename Unit>

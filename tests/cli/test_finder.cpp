@@ -13,8 +13,8 @@ std::string ascii(const Captured& c) {
     return std::string(c.units, c.units + c.length);
 }
 
-// Each message found as "start-end line:column BeginString MsgType delimiter", "+" when
-// joined over lines, then the file's delimiter and the lines passed over.
+// Each message found as "start-end line:column BeginString MsgType[/ApplVerID] delimiter",
+// "+" when joined over lines, then the file's delimiter and the lines passed over.
 template <typename Unit>
 std::string find(const std::basic_string<Unit>& text, size_t chunk, Delimiter delimiter) {
     Finder<Unit> finder(delimiter);
@@ -24,8 +24,9 @@ std::string find(const std::basic_string<Unit>& text, size_t chunk, Delimiter de
         const MessageInfo& m = finder.endedMessage();
         found += std::to_string(m.start) + "-" + std::to_string(m.end) + " " +
                  std::to_string(m.line) + ":" + std::to_string(m.column) + " " +
-                 ascii(m.beginString) + " " + ascii(m.msgType) + " " + m.delimiter.name() +
-                 (m.joined ? "+" : "") + ", ";
+                 ascii(m.beginString) + " " + ascii(m.msgType) +
+                 (m.applVerId.length > 0 ? "/" + ascii(m.applVerId) : "") + " " +
+                 m.delimiter.name() + (m.joined ? "+" : "") + ", ";
     };
     for (size_t at = 0; at < text.size();) {
         const size_t took = finder.scan(text.data() + at, std::min(chunk, text.size() - at));
@@ -36,6 +37,20 @@ std::string find(const std::basic_string<Unit>& text, size_t chunk, Delimiter de
     finder.finish();
     note();
     return found + finder.delimiter().name() + " " + std::to_string(finder.linesPassedOver());
+}
+
+// n fields of five units each, ended by `delimiter`.
+std::string fields(int n, const std::string& delimiter = "|") {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += std::to_string(50 + i) + "=x" + delimiter;
+    return text;
+}
+
+// n two-byte UTF-8 characters.
+std::string utf8Run(int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "\xc3\xa9";
+    return text;
 }
 
 struct Case {
@@ -97,9 +112,20 @@ TEST(Finder, FindsMessagesInEveryFormWhateverTheChunks) {
          "0-27 1:1 A  |, 28-55 2:1 A  |, 57-66 3:1 A  |, | 0"},
         {"8=A|58=" + std::string(20, '\xc3') + std::string(20, '\xa9') + "|10=1|8=A|10=1|",
          "0-53 1:1 A  |, 53-62 1:34 A  |, | 0"},
+        // Long messages, read a block of fields at a time where the text is whole: what
+        // the finder looks at lies past the first block.
+        {"8=A|" + fields(12) + "35=D|58=" + utf8Run(20) + "|10=1| 8=B|" + fields(2) + "1128=9|" +
+             fields(12) + "35=F|10=1|",
+         "0-118 1:1 A D |, 119-210 1:100 B F/9 |, | 0"},
+        {"8=A|" + fields(2) + "8=B|" + fields(14) + "10=1|", "0-14 1:1 A  |, 14-93 1:15 B  |, | 0"},
+        {"8=A^A" + fields(2, "^A") + "35=D^A" + fields(12, "^A") + "10=1^A",
+         "0-101 1:1 A D ^A, ^A 0"},
+        {"8=A|" + fields(12) + "\n  " + fields(12) + "35=G|10=1|\n8=A|10=1|",
+         "0-137 1:1 A G |+, 138-147 3:1 A  |, | 0"},
     };
     for (const auto& [text, expected, given] : cases) {
-        for (const size_t chunk : {1, 2, 3, 5, 64}) {
+        for (const size_t chunk :
+             {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{64}, text.size()}) {
             const std::basic_string<unsigned char> bytes(text.begin(), text.end());
             EXPECT_EQ(find(bytes, chunk, given), expected) << text << ", chunks of " << chunk;
             if (text.find('\xc3') != std::string::npos) continue;  // UTF-8 is no UTF-16
