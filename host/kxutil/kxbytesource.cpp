@@ -11,9 +11,10 @@
 
 namespace {
 
+// Both read by readers that take no lock.
 struct Published {
-    KXByteSource* source;
-    const KXFileProxy* reader;
+    std::atomic<KXByteSource*> source{nullptr};
+    std::atomic<const KXFileProxy*> reader{nullptr};
 };
 
 // Hosts publish and withdraw from any thread; each proxy is used by one thread at a time.
@@ -48,6 +49,23 @@ Published* find(const char16_t* name) {
 // Moved under the registry's lock, read without it.
 std::atomic<uint64_t> changes{0};
 
+// The entry this thread attached last, while `changes` is still at generation: trivially
+// destructible, so that it needs no thread exit hook in any runtime.
+struct LastAttached {
+    uint64_t generation = ~uint64_t{0};
+    Registry::value_type* entry = nullptr;
+};
+thread_local LastAttached lastAttached;
+
+// The registry's name equals name; read only as far as they agree, so a shorter name is
+// never read past its end.
+bool sameName(const std::u16string& key, const char16_t* name) {
+    for (size_t i = 0;; ++i) {
+        if (key.c_str()[i] != name[i]) return false;
+        if (name[i] == 0) return true;
+    }
+}
+
 }  // namespace
 
 KXByteSource::~KXByteSource() = default;
@@ -64,7 +82,9 @@ bool KXSources::publish(const char16_t* name, KXByteSource* source) {
     if (name == nullptr || source == nullptr) return false;
     try {
         const std::lock_guard<std::mutex> lock(registryMutex());
-        registry()[name] = Published{source, nullptr};
+        Published& entry = registry()[name];
+        entry.source = source;
+        entry.reader = nullptr;
         ++changes;
         return true;
     } catch (const std::bad_alloc&) {
@@ -83,7 +103,8 @@ void KXSources::withdraw(const char16_t* name) {
 int64_t KXSources::readerPosition(const char16_t* name) {
     const std::lock_guard<std::mutex> lock(registryMutex());
     const Published* entry = find(name);
-    return entry != nullptr && entry->reader != nullptr ? entry->reader->tell() : -1;
+    const KXFileProxy* reader = entry != nullptr ? entry->reader.load() : nullptr;
+    return reader != nullptr ? reader->tell() : -1;
 }
 
 uint64_t KXSources::generation() {
@@ -93,26 +114,41 @@ uint64_t KXSources::generation() {
 bool KXSources::isFixed(const char16_t* name) {
     const std::lock_guard<std::mutex> lock(registryMutex());
     const Published* entry = find(name);
-    return entry != nullptr && entry->source->fixed();
+    return entry != nullptr && entry->source.load()->fixed();
 }
 
-KXByteSource* KXSources::attach(const char16_t* name, const KXFileProxy* reader) {
-    const std::lock_guard<std::mutex> lock(registryMutex());
-    Published* entry = find(name);
-    if (entry == nullptr) return nullptr;
-    entry->reader = reader;
-    return entry->source;
+KXByteSource* KXSources::attach(const char16_t* name, const KXFileProxy* reader, void*& entry,
+                                uint64_t& generation) {
+    if (name == nullptr) return nullptr;
+    LastAttached& last = lastAttached;
+    if (last.generation != changes.load() || !sameName(last.entry->first, name)) {
+        const std::lock_guard<std::mutex> lock(registryMutex());
+        const auto it = registry().find(std::u16string_view(name));
+        if (it == registry().end()) return nullptr;
+        last = {changes.load(), &*it};
+    }
+    last.entry->second.reader = reader;
+    entry = &last.entry->second;
+    generation = last.generation;
+    return last.entry->second.source;
 }
 
 bool KXSources::statOf(const char16_t* name, KXFileStat& out, bool& published) {
     const std::lock_guard<std::mutex> lock(registryMutex());
     const Published* entry = find(name);
     published = entry != nullptr;
-    return published && entry->source->stat(out);
+    return published && entry->source.load()->stat(out);
 }
 
-void KXSources::detach(const char16_t* name, const KXFileProxy* reader) {
+void KXSources::detach(void* entry, uint64_t generation, const KXFileProxy* reader) {
+    if (entry == nullptr) return;
+    const KXFileProxy* expected = reader;
+    if (generation == changes.load()) {
+        static_cast<Published*>(entry)->reader.compare_exchange_strong(expected, nullptr);
+        return;
+    }
+    // Published or withdrawn since: the entry is used only if it is still there.
     const std::lock_guard<std::mutex> lock(registryMutex());
-    Published* entry = find(name);
-    if (entry != nullptr && entry->reader == reader) entry->reader = nullptr;
+    for (auto& [name, published] : registry())
+        if (&published == entry) published.reader.compare_exchange_strong(expected, nullptr);
 }

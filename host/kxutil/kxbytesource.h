@@ -35,7 +35,8 @@ namespace KXSources {
 
 // From now on, opening `name` (UTF-16, exactly as published) reads `source`. The host
 // keeps the source alive until it withdraws it, and withdraws it only when no proxy has
-// it open. A name published again replaces the earlier source. False when out of memory.
+// it open or is opening it. A name published again replaces the earlier source. False
+// when out of memory.
 KXUTIL_API bool publish(const char16_t* name, KXByteSource* source);
 KXUTIL_API void withdraw(const char16_t* name);
 // The read position (tell) of the proxy that has `name` open; -1 when the name is not

@@ -74,10 +74,8 @@ int32_t KXFileProxy::openfile(const char16_t* path, const char* mode, KX_CSET cs
     close(true);
     if (path == nullptr || mode == nullptr || mode[0] != 'r') return -1;
     if (cset != KX_CSET_BYTE && cset != KX_CSET_UTF16) return -1;
-    source_ = KXSources::attach(path, this);
-    if (source_ != nullptr) {
-        publishedName_ = path;
-    } else {
+    source_ = KXSources::attach(path, this, publishedEntry_, publishedAt_);
+    if (source_ == nullptr) {
         ownFile_ = FileSource::open(path);
         source_ = ownFile_;
         if (source_ == nullptr) return -1;
@@ -97,9 +95,9 @@ int32_t KXFileProxy::openfile(const char* path, const char* mode, KX_CSET cset) 
 }
 
 int32_t KXFileProxy::close(bool keepBuffer) {
-    if (publishedName_.length() > 0) {
-        KXSources::detach(publishedName_.c_str(), this);
-        publishedName_.clear();
+    if (publishedEntry_ != nullptr) {
+        KXSources::detach(publishedEntry_, publishedAt_, this);
+        publishedEntry_ = nullptr;
     }
     const bool wasOpen = source_ != nullptr;
     delete ownFile_;

@@ -112,7 +112,9 @@ class KXUTIL_API KXFileProxy {
 
     KXByteSource* source_ = nullptr;   // what is read: ownFile_, or a published source
     KXByteSource* ownFile_ = nullptr;  // owned
-    KXWString publishedName_;          // empty unless source_ is published
+    // Where source_ is published, and when it was opened; no entry when it is not.
+    void* publishedEntry_ = nullptr;
+    uint64_t publishedAt_ = 0;
     int32_t unitSize_ = 1;
     bool msbFirst_ = false;
     bool designMode_ = false;

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -247,26 +248,36 @@ class TrickleSource : public KXByteSource {
 };
 
 // One proxy reads source after source, its buffer kept over each close: every read starts
-// at its own source's first byte, whatever the one before left, and names that begin
-// alike are told apart.
+// at its own source's first byte, whatever the one before left. Names that begin alike are
+// told apart, whether opened again with nothing published between or after a publication,
+// and the registry knows the reader while, and only while, it reads.
 TEST(KXFileProxy, AKeptBufferReadsEachPublishedSourceFromItsStart) {
-    const std::vector<std::pair<std::u16string, std::string>> sources = {
-        {u"kx:source:1", std::string(40000, 'a') + "end"},
-        {u"kx:source:10", "8=FIX.4.4|9=5|"},
-        {u"kx:source", ""},
-        {u"kx:source:1", std::string(20, 'b')},  // published again: the latest source
-    };
+    const std::vector<std::u16string> names = {u"kx:source:1", u"kx:source:10", u"kx:source"};
+    std::vector<std::string> bytes = {std::string(40000, 'a') + "end", "8=FIX.4.4|9=5|", ""};
+    std::deque<TrickleSource> sources(bytes.begin(), bytes.end());
+    for (size_t i = 0; i < names.size(); ++i)
+        ASSERT_TRUE(KXSources::publish(names[i].c_str(), &sources[i]));
     KXFileProxy proxy;
-    for (const auto& [name, bytes] : sources) {
-        TrickleSource source(bytes);
-        ASSERT_TRUE(KXSources::publish(name.c_str(), &source));
-        ASSERT_EQ(proxy.openfile(name.c_str(), "rb", KX_CSET_BYTE), 0);
+    const auto open = [&proxy](const std::u16string& name) {
+        EXPECT_EQ(proxy.openfile(name.c_str(), "rb", KX_CSET_BYTE), 0);
         std::string read;
         for (int32_t c = proxy.getch(); c >= 0; c = proxy.getch()) read += static_cast<char>(c);
-        EXPECT_EQ(read, bytes);
+        EXPECT_EQ(KXSources::readerPosition(name.c_str()), proxy.tell());
+        return read;
+    };
+    for (const size_t i : {0, 0, 1, 2, 0, 1}) {
+        EXPECT_EQ(open(names[i]), bytes[i]);
         proxy.close(true);
+        EXPECT_EQ(KXSources::readerPosition(names[i].c_str()), -1);
     }
-    for (const auto& [name, bytes] : sources) KXSources::withdraw(name.c_str());
+    sources.emplace_back(std::string(20, 'b'));
+    ASSERT_TRUE(KXSources::publish(names[0].c_str(), &sources.back()));  // the latest source
+    EXPECT_EQ(open(names[0]), std::string(20, 'b'));
+    ASSERT_TRUE(KXSources::publish(u"kx:other", &sources.back()));  // while names[0] is open
+    proxy.close(true);
+    EXPECT_EQ(KXSources::readerPosition(names[0].c_str()), -1);
+    for (const std::u16string& name : names) KXSources::withdraw(name.c_str());
+    KXSources::withdraw(u"kx:other");
     EXPECT_EQ(proxy.openfile(u"kx:source:10", "rb", KX_CSET_BYTE), -1);  // withdrawn: a file
 }
 
