@@ -25,8 +25,10 @@ An unknown name is a usage error.)roff"},
      R"roff(Validate with
 .I n
 workers (1 to 256, default 1), one validator each: files at once, and a large
-regular file read message by message cut into ranges at message boundaries.
-Files are still reported in the order given, each as one.)roff"},
+regular file read message by message cut into ranges at message boundaries;
+with fewer files than workers, compressed data and standard input are read and
+decoded on a thread of their own. Files are still reported in the order given,
+each as one.)roff"},
     {0, "framing", "MODE", "auto|stream|messages", kOptFraming,
      "auto (default), stream (the file is one stream of\n"
      "fields) or messages (each message on its own)",

@@ -6,6 +6,7 @@
 
 #include "kxapi/batcherr.h"
 #include "kxutil/kxwstring.h"
+#include "readahead.h"
 #include "unitcheck.h"
 
 std::string displayName(const std::string& path) {
@@ -49,7 +50,8 @@ namespace {
 
 void check(const std::string& path, FileContext& ctx) {
     std::string why;
-    const std::unique_ptr<Input> input = Input::open(path, why);
+    std::unique_ptr<Input> input = Input::open(path, why);
+    if (input && input->size() < 0 && ctx.settings.readAhead) input = readAhead(std::move(input));
     if (!input) {
         // The validator's own words, and the system's reason it cannot know.
         ctx.emitHost(KXFinding::CannotOpen, " (" + why + ")", std::nullopt);

@@ -30,6 +30,7 @@ struct Settings {
     GroupMembersBySchema* groups = nullptr;  // for notes on findings; none without
     DictionaryChecks* checks = nullptr;      // each message judged too; messages framing only
     FindingNames* names = nullptr;           // findings named; none without
+    bool readAhead = false;  // a core to spare: inputs read forward are read on a thread
 };
 
 class FileContext {

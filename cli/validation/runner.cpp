@@ -107,7 +107,9 @@ bool validateFiles(const Plugin& plugin, const ValidatorOptions& options, const 
         }
         return true;
     }
-    const std::vector<std::unique_ptr<Task>> tasks = plan(files, settings, asked);
+    Settings spread = settings;
+    spread.readAhead = files.size() < asked;  // a worker to spare for a stream's reading
+    const std::vector<std::unique_ptr<Task>> tasks = plan(files, spread, asked);
     const size_t workers = std::min(tasks.size(), asked);
     pool(workers);  // one more, for this thread: made before the workers start
     std::atomic<size_t> next{0};
@@ -123,7 +125,7 @@ bool validateFiles(const Plugin& plugin, const ValidatorOptions& options, const 
                     task.buffer.fileDone(FileEnd{});
                     continue;
                 }
-                run(task, files[task.file], settings, *pools[w], sourceName(w));
+                run(task, files[task.file], spread, *pools[w], sourceName(w));
             }
         });
     }

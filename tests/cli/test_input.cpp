@@ -5,10 +5,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <tuple>
 
 #include "input.h"
+#include "readahead.h"
 #include "testutil.h"
 
 namespace {
@@ -80,6 +82,38 @@ TEST(Input, ReadsWholeThroughShortReadsAndFailuresTriedAgain) {
                       c.failedAt - c.failedAt / 2);
         }
     }
+}
+
+// A stream's reads through a read-ahead: the same bytes, and the same failure at the same
+// offset, whatever the source's pieces, through the read-ahead's limit on blocks held.
+TEST(Input, AReadAheadReadsWhatItsSourceReads) {
+    class Forward : public ShimInput {
+      public:
+        using ShimInput::ShimInput;
+        int64_t size() const override { return -1; }
+    };
+    const std::string data = pattern(3000);
+    const auto readAll = [](Input& input) {
+        std::string read, piece(100, '\0');
+        for (int32_t n;
+             (n = input.readAt(static_cast<int64_t>(read.size()), piece.data(), 100)) > 0;)
+            read.append(piece, 0, static_cast<size_t>(n));
+        return std::make_tuple(read, input.error(), input.failedAt());
+    };
+    for (const auto& [step, failAt, failures] :
+         {std::make_tuple(7, -1, 0), std::make_tuple(3000, -1, 0), std::make_tuple(64, 1000, 1),
+          std::make_tuple(64, 1024, Input::kAttempts), std::make_tuple(5, 0, Input::kAttempts)}) {
+        SCOPED_TRACE(::testing::Message() << step << " " << failAt << " " << failures);
+        Forward direct(data, step, failAt, failures);
+        const std::unique_ptr<Input> ahead =
+            readAhead(std::make_unique<Forward>(data, step, failAt, failures));
+        EXPECT_EQ(readAll(*ahead), readAll(direct));
+    }
+    // Dropped before the end: its thread stops at its next block.
+    std::unique_ptr<Input> ahead = readAhead(std::make_unique<Forward>(data, 1, -1, 0));
+    char first[10];
+    EXPECT_EQ(ahead->readAt(0, first, 10), 1);
+    ahead.reset();
 }
 
 TEST(Input, ALookThatFailsIsNotKept) {

@@ -1,6 +1,7 @@
 """End-to-end tests of how findings flow out: written as they are found, in the order of
 the files whatever the workers, in bounded memory, and every write checked."""
 
+import itertools
 import json
 import os
 import resource
@@ -24,21 +25,25 @@ class FlowTest(ProgramTest):
         return RUNNER + [KXVALIDATE, "-s", self.schema] + list(args)
 
     def test_a_finding_is_written_before_the_input_ends(self):
-        child = subprocess.Popen(self.command("--format", "json", "-"), stdin=subprocess.PIPE,
-                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        try:
-            child.stdin.write(lines(BAD, GOOD).encode())
-            child.stdin.flush()
-            ready, _, _ = select.select([child.stdout], [], [], 20)
-            self.assertTrue(ready, "no finding while the input stays open")
-            first = json.loads(child.stdout.readline())
-            self.assertEqual((first["code"], first["message_number"]), ("KX201", 1))
-        finally:
-            child.stdin.close()
-            rest = child.stdout.read()
-            child.stdout.close()
-            child.wait(timeout=self.TIMEOUT)
-        self.assertIn(b'"file_summary"', rest)
+        # With a worker to spare, the input is read on a thread of its own.
+        for jobs in ["1", "2"]:
+            with self.subTest(jobs=jobs):
+                child = subprocess.Popen(self.command("--format", "json", "-j", jobs, "-"),
+                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                         stderr=subprocess.DEVNULL)
+                try:
+                    child.stdin.write(lines(BAD, GOOD).encode())
+                    child.stdin.flush()
+                    ready, _, _ = select.select([child.stdout], [], [], 20)
+                    self.assertTrue(ready, "no finding while the input stays open")
+                    first = json.loads(child.stdout.readline())
+                    self.assertEqual((first["code"], first["message_number"]), ("KX201", 1))
+                finally:
+                    child.stdin.close()
+                    rest = child.stdout.read()
+                    child.stdout.close()
+                    child.wait(timeout=self.TIMEOUT)
+                self.assertIn(b'"file_summary"', rest)
 
     @unittest.skipIf(RUNNER or not os.path.exists("/dev/full"), "needs /dev/full")
     def test_a_failed_write_ends_the_run(self):
@@ -82,9 +87,9 @@ class FlowTest(ProgramTest):
         data = packer.compress((GOOD * 100 + GOOD[:-3]).encode())
         data += packer.flush(zlib.Z_FULL_FLUSH) + b"\xff" + packer.flush()
         failing = self.write("failing.fix.gz", data)
-        for framing in ["stream", "messages"]:
-            with self.subTest(framing=framing):
-                status, _, findings = self.run_json("--framing", framing, failing)
+        for framing, jobs in itertools.product(["stream", "messages"], ["1", "2"]):
+            with self.subTest(framing=framing, jobs=jobs):
+                status, _, findings = self.run_json("--framing", framing, "-j", jobs, failing)
                 self.assertEqual((status, [f["code"] for f in findings]), (2, ["KX301"]))
 
     @unittest.skipIf(RUNNER or SANITIZED, "an address-space limit needs the plain build")

@@ -1,0 +1,104 @@
+#include "readahead.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr int32_t kBlock = 1 << 18;
+constexpr size_t kBlocksAhead = 8;
+
+// What the reading thread and the reader share. The thread holds it too, so that a reader
+// gone while the thread waits on a live pipe leaves nothing behind it.
+struct Shared {
+    std::unique_ptr<Input> source;
+    std::mutex mutex;
+    std::condition_variable changed;
+    // Blocks read, each holding bytes but the last: empty at the end of the data, or with
+    // the reason reading failed.
+    struct Block {
+        std::vector<unsigned char> bytes;
+        std::string failure;
+    };
+    std::deque<Block> blocks;
+    bool abandoned = false;  // the reader is gone
+};
+
+void produce(const std::shared_ptr<Shared>& shared) {
+    for (int64_t offset = 0;;) {
+        Shared::Block block;
+        block.bytes.resize(kBlock);
+        const int32_t n = shared->source->readAt(offset, block.bytes.data(), kBlock);
+        block.bytes.resize(static_cast<size_t>(std::max(n, 0)));
+        if (n < 0) block.failure = shared->source->error();
+        offset += std::max(n, 0);
+        std::unique_lock<std::mutex> lock(shared->mutex);
+        shared->changed.wait(
+            lock, [&] { return shared->abandoned || shared->blocks.size() < kBlocksAhead; });
+        if (shared->abandoned) return;
+        shared->blocks.push_back(std::move(block));
+        shared->changed.notify_all();
+        if (n <= 0) return;
+    }
+}
+
+class ReadAhead : public Input {
+  public:
+    explicit ReadAhead(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+    ~ReadAhead() override {
+        const std::lock_guard<std::mutex> lock(shared_->mutex);
+        shared_->abandoned = true;
+        shared_->changed.notify_all();
+    }
+
+  protected:
+    int32_t readSome(int64_t offset, void* buffer, int32_t count, std::string& why) override {
+        if (offset != next_) {
+            why = "cannot go back in a stream";
+            return -1;
+        }
+        std::unique_lock<std::mutex> lock(shared_->mutex);
+        shared_->changed.wait(lock, [this] { return !shared_->blocks.empty(); });
+        Shared::Block& front = shared_->blocks.front();
+        if (front.bytes.empty()) {  // the end of the data or its failure, for every later read
+            why = front.failure;
+            return why.empty() ? 0 : -1;
+        }
+        const size_t left = front.bytes.size() - taken_;
+        const auto n = static_cast<int32_t>(std::min<size_t>(left, static_cast<size_t>(count)));
+        std::memcpy(buffer, front.bytes.data() + taken_, static_cast<size_t>(n));
+        taken_ += static_cast<size_t>(n);
+        if (taken_ == front.bytes.size()) {
+            shared_->blocks.pop_front();
+            taken_ = 0;
+            shared_->changed.notify_all();
+        }
+        next_ += n;
+        return n;
+    }
+
+  private:
+    std::shared_ptr<Shared> shared_;
+    size_t taken_ = 0;  // bytes of the front block read
+    int64_t next_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Input> readAhead(std::unique_ptr<Input> source) {
+    auto shared = std::make_shared<Shared>();
+    shared->source = std::move(source);
+    try {
+        std::thread(produce, shared).detach();
+    } catch (const std::system_error&) {
+        return std::move(shared->source);  // no thread to spare: read as it is
+    }
+    return std::make_unique<ReadAhead>(std::move(shared));
+}
