@@ -7,7 +7,8 @@
 #            by the dictionary checks too (--strict)
 #   jobs     two files with -j 2, against one of them alone; the peer two at once, as the
 #            machine's own measure of what two cores give; and the one-per-line file alone
-#            at -j 2, cut into ranges, against -j 1, without and with --strict
+#            at -j 2, cut into ranges, against -j 1, without and with --strict; and the
+#            same file gzipped, at -j 2 (read and decoded on a thread of its own) against -j 1
 #   utf16    a UTF-16 copy of the corpus, per character against the 8-bit file
 # and the schema: FIX 4.4's load time and the cost of a call that keeps it.
 # Rounds interleave every program, and each figure is its median over the rounds, since the
@@ -39,6 +40,7 @@ bytes=$(stat -c %s "$corpus")
 messages=$(cat "$work/messages")
 small_messages=$(cat "$work/small/messages")
 "$build/bin/readlimit" "$corpus" >/dev/null  # warms the page cache
+[ -f "$work/lines.fix.gz" ] || gzip -1 -c "$work/lines.fix" >"$work/lines.fix.gz"
 
 timed() {  # label, command...: appends "label seconds KiB" to the round log
   label=$1; shift
@@ -60,6 +62,8 @@ for i in $(seq "$runs"); do
   timed kx_strict "$kx" -q --strict "$work/lines.fix"
   timed kx_split "$kx" -q -j 2 "$work/lines.fix"
   timed kx_strict_split "$kx" -q --strict -j 2 "$work/lines.fix"
+  timed kx_gz "$kx" -q "$work/lines.fix.gz"
+  timed kx_gz_ahead "$kx" -q -j 2 "$work/lines.fix.gz"
   timed kx_half "$kx" -q "$work/half-a.fix"
   timed kx_jobs "$kx" -q -j 2 "$work/half-a.fix" "$work/half-b.fix"
   # What two cores give a single-threaded program here: the peer on both halves at once.
@@ -84,6 +88,7 @@ awk -v b="$bytes" -v m="$messages" -v sm="$small_messages" -v runs="$runs" \
     -v kl="$(median kx_lines 2)" -v kst="$(median kx_strict 2)" -v klr="$(median kx_lines 3)" \
     -v kstr="$(median kx_strict 3)" -v kh="$(median kx_half 2)" -v kj="$(median kx_jobs 2)" \
     -v ksp="$(median kx_split 2)" -v kspr="$(median kx_split 3)" -v ksts="$(median kx_strict_split 2)" \
+    -v kgz="$(median kx_gz 2)" -v kga="$(median kx_gz_ahead 2)" -v kgar="$(median kx_gz_ahead 3)" \
     -v ph="$(median peer_half 2)" -v pp="$(median peer_pair 2)" \
     -v ku="$(median kx_utf16 2)" -v k8="$(median kx_8bit 2)" -v sl="$schema_ms" -v ru="$reuse_us" \
     'BEGIN {
@@ -104,6 +109,7 @@ awk -v b="$bytes" -v m="$messages" -v sm="$small_messages" -v runs="$runs" \
   else printf "| two half files, -j 2, against one alone | %.3f s | | %.2fx one |\n", kj, 2 * kh / kj
   printf "| one message per line, one file, -j 2 | %.3f s | | %.2fx -j 1; peak %d KiB |\n", ksp, kl / ksp, kspr
   printf "| the same with --strict, -j 2 | %.3f s | | %.2fx --strict -j 1; %.2fx the time of -j 1 without |\n", ksts, kst / ksts, ksts / kl
+  printf "| the one-per-line file gzipped, -j 2 (read ahead) | %.3f s | | %.2fx -j 1 (%.3f s); peak %d KiB |\n", kga, kgz / kga, kgz, kgar
   printf "| UTF-16 against 8-bit, per character | %.3f s | | %.2f of the 8-bit speed |\n", ku, k8 / ku
   printf "\nkxvalidate / floor: %.2f; / read limit: %.2f", f / k, r / k
   if (p != "") printf "; / peer: %.1fx", p / k

@@ -69,16 +69,19 @@ size_t valueRun(const Unit* units, size_t count, Unit stop, int64_t& characters)
 
 #if defined(__SSE2__)
 // Units of a 64-unit block, one bit each: the delimiter, a line break, a UTF-8
-// continuation byte (80-BF), which starts no character.
+// continuation byte (80-BF), which starts no character, and the first units of the fields
+// that may need the step ("1", "3", "8").
 struct BlockBits {
     uint64_t stops = 0;
     uint64_t breaks = 0;
     uint64_t continuations = 0;
+    uint64_t firsts = 0;
 };
 
 BlockBits blockBits(const unsigned char* units, unsigned char stop) {
     const __m128i stops = _mm_set1_epi8(static_cast<char>(stop));
     const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+    const __m128i one = _mm_set1_epi8('1'), three = _mm_set1_epi8('3'), eight = _mm_set1_epi8('8');
     BlockBits bits;
     for (int k = 0; k < 4; ++k) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + 16 * k));
@@ -88,6 +91,9 @@ BlockBits blockBits(const unsigned char* units, unsigned char stop) {
         bits.stops |= mask(_mm_cmpeq_epi8(v, stops));
         bits.breaks |= mask(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
         bits.continuations |= mask(_mm_cmplt_epi8(v, _mm_set1_epi8(-64)));
+        bits.firsts |=
+            mask(_mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, one), _mm_cmpeq_epi8(v, three)),
+                              _mm_cmpeq_epi8(v, eight)));
     }
     return bits;
 }
@@ -263,7 +269,8 @@ size_t Finder<Unit>::skipPlain(const Unit* units, size_t count) {
 
 // Whole fields from a field's start, 64 units at a time, as long as none needs the step:
 // fields without a line break in them, ended by a one-unit delimiter. Returns the units
-// taken; the place moves in offset and column.
+// taken; the place moves in offset and column. Only fields after the BeginString are
+// taken, so the field count stays past 0, all that is asked of it.
 template <typename Unit>
 size_t Finder<Unit>::skipFields(const Unit* units, size_t count, Unit stop, int64_t& offset,
                                 int64_t& column) {
@@ -272,20 +279,25 @@ size_t Finder<Unit>::skipFields(const Unit* units, size_t count, Unit stop, int6
     if constexpr (sizeof(Unit) == 1) {
         constexpr size_t kBlock = 64, kTagLook = 8;
         bool stepNeeded = needsStep(units);
-        int32_t fields = 0;
         while (!stepNeeded && count - taken >= kBlock + kTagLook) {
-            const BlockBits bits = blockBits(units + taken, stop);
-            // Fields that end before the block's first line break.
+            const unsigned char* block = units + taken;
+            const BlockBits bits = blockBits(block, stop);
+            // Fields that end before the block's first line break, up to one that needs the
+            // step: only those that begin with a "1", "3" or "8" may.
             uint64_t ends =
                 bits.stops & (bits.breaks != 0 ? (bits.breaks & -bits.breaks) - 1 : ~0ULL);
             if (ends == 0) break;
-            size_t n = 0;
-            do {
-                n = static_cast<size_t>(__builtin_ctzll(ends)) + 1;
-                ends &= ends - 1;
-                ++fields;
-                stepNeeded = needsStep(units + taken + n);
-            } while (ends != 0 && !stepNeeded);
+            for (uint64_t maybe = (ends << 1) & bits.firsts; maybe != 0; maybe &= maybe - 1) {
+                const int at = __builtin_ctzll(maybe);
+                if (needsStep(block + at)) {
+                    ends &= (uint64_t{1} << at) - 1;
+                    stepNeeded = true;
+                    break;
+                }
+            }
+            const auto n = static_cast<size_t>(64 - __builtin_clzll(ends));
+            // The field after a stop in the block's last unit begins in the next block.
+            if (n == kBlock) stepNeeded = stepNeeded || needsStep(block + kBlock);
             const uint64_t within = n == kBlock ? ~0ULL : (uint64_t{1} << n) - 1;
             column += static_cast<int64_t>(n);
             if (bits.continuations != 0)
@@ -294,7 +306,6 @@ size_t Finder<Unit>::skipFields(const Unit* units, size_t count, Unit stop, int6
             taken += n;
         }
         if (taken > 0) {
-            fieldIndex_ += fields;
             fieldStart_ = offset;
             fieldColumn_ = column;
         }
