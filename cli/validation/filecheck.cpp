@@ -17,11 +17,12 @@ std::string displayName(const std::string& path) {
 
 Sample readSample(Input& input, const Settings& settings) {
     Sample sample;
-    sample.head.resize(kSampleSize);
+    // Read into storage left uncleared: clearing all of it costs a small file more than
+    // validating it.
+    const std::unique_ptr<char[]> head(new char[kSampleSize]);
     int32_t got = 0;
     while (got < kSampleSize) {
-        const int32_t n =
-            input.readAt(got, &sample.head[static_cast<size_t>(got)], kSampleSize - got);
+        const int32_t n = input.readAt(got, head.get() + got, kSampleSize - got);
         if (n <= 0) {
             sample.whole = n == 0;
             break;
@@ -29,11 +30,11 @@ Sample readSample(Input& input, const Settings& settings) {
         got += n;
         if (input.size() < 0) {
             Sample partial;
-            partial.head = sample.head.substr(0, static_cast<size_t>(got));
+            partial.head.assign(head.get(), static_cast<size_t>(got));
             if (sampleDecides(partial, settings.unicode, settings.delimiter)) break;
         }
     }
-    sample.head.resize(static_cast<size_t>(got));
+    sample.head.assign(head.get(), static_cast<size_t>(got));
     if (input.size() >= 0 && input.size() == got) sample.whole = true;
     if (!sample.whole && input.size() > got) {
         // From an even offset, so that UTF-16 units stay whole.
