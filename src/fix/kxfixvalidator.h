@@ -49,6 +49,7 @@ class KXVFIX_API KXFIXValidator : public KXValidator {
     KXWString xmlInitError;
     KXFIXDoc fixDoc;
     KXWString sourceName;
+    KXString sourceNameFrom;  // the target's name that sourceName was converted from
     KXWString schemaFile;
     bool unicode = false;
 };

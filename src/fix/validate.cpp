@@ -1,5 +1,16 @@
+#include <cstring>
+
 #include "fix/kxfixvalidator.h"
 #include "fixprsr/report.h"
+
+namespace {
+
+bool sameBytes(const KXString& a, const KXString& b) {
+    return a.length() == b.length() &&
+           std::memcmp(a.c_str(), b.c_str(), static_cast<size_t>(a.length())) == 0;
+}
+
+}  // namespace
 
 // Results, not exceptions, cross into the host: running out of memory anywhere in a
 // validation is reported as such, with everything the call held let go.
@@ -18,7 +29,11 @@ BATCHERR KXFIXValidator::Validate(const KXConnTarget& target) {
 }
 
 BATCHERR KXFIXValidator::validateSource(const KXConnTarget& target) {
-    sourceName.Assign(target.name, KX_CSET_DEFAULT);
+    // A host validating message by message names the same source at every call.
+    if (!sameBytes(target.name, sourceNameFrom)) {
+        sourceName.Assign(target.name, KX_CSET_DEFAULT);
+        sourceNameFrom = target.name;
+    }
     const auto refuse = [this](KXFinding finding, const KXWString& file,
                                std::u16string_view detail = {}) {
         report(*this, file, finding, detail);

@@ -1,6 +1,8 @@
 // The plug-in's validators made and run on several threads at once.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,15 +12,28 @@
 
 namespace {
 
-// A fresh validator's result and messages for the source, over the bundled FIX 4.4 schema.
-std::vector<std::u16string> reports(const char* source) {
-    KXFIXValidator v;
+// The validator's result and messages for the source, over the bundled FIX 4.4 schema.
+std::vector<std::u16string> reports(KXFIXValidator& v, const char* source) {
     v.SetOption(u"SchemaFile", u"" KXVFIX_SOURCE_DIR "/schemas/FIX44.xml");
+    v.clearErrors();
     KXConnTarget target;
     target.name = KXString(source);
     std::vector<std::u16string> out{std::u16string(1, static_cast<char16_t>(v.Validate(target)))};
-    for (int32_t i = 0; i < v.errorCount(); ++i) out.push_back(v.errorAt(i).message.c_str());
+    for (int32_t i = 0; i < v.errorCount(); ++i) {
+        out.push_back(v.errorAt(i).message.c_str());
+        out.push_back(v.errorAt(i).file.c_str());
+    }
     return out;
+}
+
+std::vector<std::u16string> reports(const char* source) {
+    KXFIXValidator fresh;
+    return reports(fresh, source);
+}
+
+std::string contentOf(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // Side by side they report what they report one after another; the XML library's first
@@ -36,6 +51,16 @@ TEST(Threads, SideBySideAsOneAfterAnother) {
     // loaded, whole.
     EXPECT_GT(together[0].size(), 1U);
     EXPECT_EQ(together[1], std::vector<std::u16string>{{static_cast<char16_t>(BATCH_OK)}});
+}
+
+// One validator given source after source, their names alike, reports on each what a
+// fresh one does.
+TEST(Validator, ReusedReportsEachSourceAsAFreshOne) {
+    const testutil::TempFile faults(contentOf(KXVFIX_SOURCE_DIR "/examples/faults.fix"), ".fix");
+    const testutil::TempFile clean(contentOf(KXVFIX_SOURCE_DIR "/examples/executions.fix"), ".fix");
+    KXFIXValidator reused;
+    for (const testutil::TempFile* f : {&faults, &clean, &faults})
+        EXPECT_EQ(reports(reused, f->c_str()), reports(f->c_str())) << f->path();
 }
 
 }  // namespace
