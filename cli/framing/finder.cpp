@@ -84,7 +84,7 @@ BlockBits blockBits(const unsigned char* units, unsigned char stop) {
     const __m128i one = _mm_set1_epi8('1'), three = _mm_set1_epi8('3'), eight = _mm_set1_epi8('8');
     BlockBits bits;
     for (int k = 0; k < 4; ++k) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + 16 * k));
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + size_t{16} * k));
         const auto mask = [k](__m128i m) {
             return static_cast<uint64_t>(static_cast<uint16_t>(_mm_movemask_epi8(m))) << 16 * k;
         };
