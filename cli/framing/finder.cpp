@@ -107,7 +107,7 @@ constexpr uint64_t wordOf(std::string_view text) {
 
 // A field that begins so needs the unit-by-unit step: a BeginString, the CheckSum, or a
 // field the finder captures. Eight units are readable at units[0].
-bool needsStep(const unsigned char* units) {
+inline bool needsStep(const unsigned char* units) {
     if (units[0] != '8' && units[0] != '1' && units[0] != '3') return false;
     uint64_t w = 0;
     std::memcpy(&w, units, sizeof w);
