@@ -26,6 +26,7 @@ struct VersionChoice {
     std::optional<std::string> schema;
     std::string key;  // the schema, or a line break and the version that has none
     std::string why;
+    KXValidator* validator = nullptr;  // the schema's, once asked for
 
     void choose(const FileContext& ctx, const MessageInfo& m) {
         if (made && beginString.view() == m.beginString.view() &&
@@ -35,6 +36,7 @@ struct VersionChoice {
         beginString = m.beginString;
         applVerId = m.applVerId;
         why.clear();
+        validator = nullptr;
         schema = ctx.schemaFor(m, why);
         key =
             schema
@@ -94,7 +96,9 @@ TextEnd checkMessages(Input& input, const Sample& sample, const Decision& d, Fil
                     ctx.emitHost(KXFinding::NoBundledSchema, version.why,
                                  messageStart<Unit>(source.message()));
                 } else {
-                    validator = ctx.validatorFor(*version.schema);
+                    if (version.validator == nullptr)
+                        version.validator = ctx.validatorFor(*version.schema);
+                    validator = version.validator;
                     if (validator == nullptr) return {};
                 }
             }
