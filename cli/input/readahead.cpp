@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -28,24 +29,36 @@ struct Shared {
         std::string failure;
     };
     std::deque<Block> blocks;
-    bool abandoned = false;  // the reader is gone
+    bool abandoned = false;    // the reader is gone
+    bool outOfMemory = false;  // the thread could not hold another block: it has ended
 };
 
-void produce(const std::shared_ptr<Shared>& shared) {
+// Reads blocks until the end of the data, a failure, or the reader is gone.
+void readBlocks(Shared& shared) {
     for (int64_t offset = 0;;) {
         Shared::Block block;
         block.bytes.resize(kBlock);
-        const int32_t n = shared->source->readAt(offset, block.bytes.data(), kBlock);
+        const int32_t n = shared.source->readAt(offset, block.bytes.data(), kBlock);
         block.bytes.resize(static_cast<size_t>(std::max(n, 0)));
-        if (n < 0) block.failure = shared->source->error();
+        if (n < 0) block.failure = shared.source->error();
         offset += std::max(n, 0);
-        std::unique_lock<std::mutex> lock(shared->mutex);
-        shared->changed.wait(
-            lock, [&] { return shared->abandoned || shared->blocks.size() < kBlocksAhead; });
-        if (shared->abandoned) return;
-        shared->blocks.push_back(std::move(block));
-        shared->changed.notify_all();
+        std::unique_lock<std::mutex> lock(shared.mutex);
+        shared.changed.wait(
+            lock, [&] { return shared.abandoned || shared.blocks.size() < kBlocksAhead; });
+        if (shared.abandoned) return;
+        shared.blocks.push_back(std::move(block));
+        shared.changed.notify_all();
         if (n <= 0) return;
+    }
+}
+
+void produce(const std::shared_ptr<Shared>& shared) {
+    try {
+        readBlocks(*shared);
+    } catch (const std::bad_alloc&) {
+        const std::lock_guard<std::mutex> lock(shared->mutex);
+        shared->outOfMemory = true;
+        shared->changed.notify_all();
     }
 }
 
@@ -65,7 +78,12 @@ class ReadAhead : public Input {
             return -1;
         }
         std::unique_lock<std::mutex> lock(shared_->mutex);
-        shared_->changed.wait(lock, [this] { return !shared_->blocks.empty(); });
+        shared_->changed.wait(lock,
+                              [this] { return !shared_->blocks.empty() || shared_->outOfMemory; });
+        if (shared_->blocks.empty()) {
+            why = "out of memory";
+            return -1;
+        }
         Shared::Block& front = shared_->blocks.front();
         if (front.bytes.empty()) {  // the end of the data or its failure, for every later read
             why = front.failure;
