@@ -164,7 +164,9 @@ size_t Finder<Unit>::scan(const Unit* units, size_t count) {
     ended_ = started_ = false;
     size_t i = 0;
     while (i < count) {
-        if (held_ == Held::None && capture_ == nullptr) i += skipPlain(units + i, count - i);
+        if (held_ == Held::None)
+            i += capture_ == nullptr ? skipPlain(units + i, count - i)
+                                     : skipCaptured(units + i, count - i);
         if (i == count) break;
         step(units[i++]);
         if (ended_ || started_) break;
@@ -265,6 +267,27 @@ size_t Finder<Unit>::skipPlain(const Unit* units, size_t count) {
     offset_ = offset;
     column_ = column;
     return i;
+}
+
+// The run of a captured value that needs no decision unit by unit, taken into the capture:
+// the BeginString's units up to what may be its delimiter, or a value up to its delimiter
+// or a line break.
+template <typename Unit>
+size_t Finder<Unit>::skipCaptured(const Unit* units, size_t count) {
+    const Delimiter& d = current_.delimiter;
+    size_t n = 0;
+    int64_t columns = 0;
+    if (d.known()) {
+        n = valueRun(units, count, static_cast<Unit>(d.unit), columns);
+    } else {  // ASCII: a unit a column
+        while (n < count && isBeginStringUnit(units[n])) ++n;
+        columns = static_cast<int64_t>(n);
+    }
+    const auto room = static_cast<size_t>(Captured::kCapacity - capture_->length);
+    for (size_t k = 0; k < std::min(n, room); ++k) capture_->units[capture_->length++] = units[k];
+    offset_ += static_cast<int64_t>(n);
+    column_ += columns;
+    return n;
 }
 
 // Whole fields from a field's start, 64 units at a time, as long as none needs the step:

@@ -160,6 +160,7 @@ class Finder {
     void endMessage(int64_t end);
     void advance(char16_t c);
     size_t skipPlain(const Unit* units, size_t count);
+    size_t skipCaptured(const Unit* units, size_t count);
     size_t skipFields(const Unit* units, size_t count, Unit stop, int64_t& offset, int64_t& column);
 
     Delimiter given_;

@@ -118,6 +118,9 @@ TEST(Finder, FindsMessagesInEveryFormWhateverTheChunks) {
              fields(12) + "35=F|10=1|",
          "0-118 1:1 A D |, 119-210 1:100 B F/9 |, | 0"},
         {"8=A|" + fields(2) + "8=B|" + fields(14) + "10=1|", "0-14 1:1 A  |, 14-93 1:15 B  |, | 0"},
+        // A capture keeps its first 32 units.
+        {"8=" + std::string(40, 'A') + "|35=" + std::string(33, 'D') + "|10=1|",
+         "0-85 1:1 " + std::string(32, 'A') + " " + std::string(32, 'D') + " |, | 0"},
         // The MsgType right after a block's last unit.
         {"8=A|" + fields(12) + "9=x|35=D|" + fields(14) + "10=1|", "0-148 1:1 A D |, | 0"},
         {"8=A^A" + fields(2, "^A") + "35=D^A" + fields(12, "^A") + "10=1^A",
