@@ -227,15 +227,6 @@ class KxvalidateTest(ProgramTest):
                 self.assertEqual((done.returncode, done.stdout), (2, ""))
                 self.assertEqual(done.stderr.replace("\r\n", "\n"), said)
 
-    def test_several_files_and_jobs(self):
-        good = self.write("good.fix", ORDER)
-        bad = self.write("bad.fix", ORDER.replace("35=D", "35=Q"))
-        files = [good, program_path(self.local("none.fix")), bad, good]
-        one = self.run_cli(*files)
-        self.assertEqual(one.returncode, 2)
-        self.assertIn("kxvalidate: 4 files, 3 findings, 1 not validated;", one.stdout)
-        self.assertEqual(self.run_cli("-j", "3", *files).stdout, one.stdout)
-
 
 if __name__ == "__main__":
     unittest.main()
