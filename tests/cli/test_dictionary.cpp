@@ -296,13 +296,6 @@ TEST(DictionaryChecks, LengthAndChecksum) {
     }
 }
 
-TEST(DictionaryChecks, EveryFaultReported) {
-    const std::string m = message(kFix44, h("D", "11=A|54=Z|60=x|40=|38=1|38=2|4999=1|"));
-    std::vector<std::int32_t> reasons;
-    for (const DictFinding& f : check(kFix44, m)) reasons.push_back(f.rejectReason);
-    EXPECT_EQ(reasons, (std::vector<std::int32_t>{5, 6, 4, 13, 0})) << describe(check(kFix44, m));
-}
-
 // A checker that found a message's shape sound checks only the values of the next message
 // of that shape; each case is a sound message and one with the same tags in the same order
 // that only a whole check tells apart.

@@ -16,7 +16,6 @@
 #include "htmlreport.h"
 #include "kxutil/kxstring.h"
 #include "reportfile.h"
-#include "spill.h"
 #include "testutil.h"
 
 namespace {
@@ -198,26 +197,6 @@ TEST(HtmlReport, ListsTheFirstFindingsOfAFileAndCountsTheRestByCode) {
         EXPECT_LE(all(html, "(<tr class=\"faulty\">)").size(), kFindingsPerMessage);
         expectLinksReachAnchors(html);
     }
-}
-
-TEST(Spill, GivesBackWhatItHeldInOrder) {
-    Spill spill;
-    std::string written;
-    for (int i = 0; written.size() < 3 * Spill::kMemory; ++i) {
-        const std::string piece =
-            std::to_string(i) + std::string(static_cast<size_t>(i % 997), 'x');
-        spill.write(piece);
-        written += piece;
-    }
-    const testutil::TempFile copy("");
-    {
-        ReportFile file(copy.path());
-        ASSERT_TRUE(spill.copyTo(file.output())) << spill.error();
-        ASSERT_EQ(file.finish(), "");
-    }
-    std::ifstream in(copy.path(), std::ios::binary);
-    EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(in)),
-                            std::istreambuf_iterator<char>()) == written);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The conversion of dictionaries into a schema: merged groups, values, names, the session
-// layer's part and the dictionaries it refuses. The bundled dictionaries are converted and
-// compared byte for byte by the dict2schema tests.
+// The conversion of dictionaries into a schema: merged groups, values, names and the
+// dictionaries it refuses. The bundled dictionaries are converted and compared byte for byte
+// by the dict2schema tests, which hold most of groups shared by several parents and of the
+// session layer's part.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,7 +9,6 @@
 #include <vector>
 
 #include "dictionary.h"
-#include "groupmerge.h"
 #include "schemawriter.h"
 #include "testutil.h"
 
@@ -113,6 +113,8 @@ TEST(SchemaWriter, TransactionOfEachShape) {
     }
 }
 
+// A group in several parents is declared once, as an entity whose literal takes "%" and '"'
+// as references; the bundled schemas hold the rest (dict2schema tests).
 TEST(SchemaWriter, GroupInSeveralParentsDeclaredOnce) {
     const std::string nested = group(field("Odd") + field("C"), "NoZ");
     const kxdict::SchemaText schema =
@@ -122,38 +124,6 @@ TEST(SchemaWriter, GroupInSeveralParentsDeclaredOnce) {
                                "a&amp;b|&lt;|&#37;&#34;</Value></Field>\n  <Field><Tag>3</Tag>"
                                "<Name>C</Name></Field>\n</Sequence>\">\n]>\n"),
               std::string::npos);
-    // Each parent refers to it; the counter is named at its first place only.
-    EXPECT_NE(body(schema.text)
-                  .find("<Field><Tag>72</Tag><Name>NoZ</Name></Field>\n"
-                        "          &G.72;"),
-              std::string::npos);
-    EXPECT_NE(body(schema.text).find("<Field><Tag>72</Tag></Field>\n          &G.72;"),
-              std::string::npos);
-}
-
-TEST(SchemaWriter, ApplicationOverItsSessionLayer) {
-    const std::string transport =
-        "<fix type='FIXT' major='1' minor='1'><header><field name='BeginString' required='Y'/>"
-        "<field name='MsgType' required='Y'/></header><messages/><trailer/><components/>"
-        "<fields><field number='8' name='BeginString' type='STRING'/>"
-        "<field number='35' name='MsgType' type='STRING'><value enum='D'/><value enum='8'/>"
-        "</field></fields></fix>";
-    const std::string application =
-        "<fix type='FIX' major='5' minor='0' servicepack='2'><header/><messages>" +
-        msg("<field name='Kind' required='Y'/>") +
-        "</messages><trailer/><components/><fields>"
-        "<field number='35' name='Kind' type='STRING'><value enum='8'/><value enum='AE'/>"
-        "</field></fields></fix>";
-    const kxdict::SchemaText schema = convert(application, transport);
-    EXPECT_EQ(schema.error, "");
-    EXPECT_NE(schema.text.find("<Title>FIX 5.0 SP2 over FIXT 1.1</Title>"), std::string::npos);
-    EXPECT_NE(schema.text.find("<StdVersion>5.0</StdVersion>"), std::string::npos);
-    EXPECT_NE(schema.text.find("<Field><Tag>8</Tag><Name>BeginString</Name><Requirement>R"
-                               "</Requirement><Value>FIXT.1.1</Value></Field>\n    <Field><Tag>35"
-                               "</Tag><Name>MsgType</Name><Requirement>R</Requirement><Value>D|8|"
-                               "AE</Value></Field>\n"),
-              std::string::npos);
-    EXPECT_NE(convert(application).error.find("the header has no BeginString"), std::string::npos);
 }
 
 TEST(SchemaWriter, BrokenDictionariesRefused) {
@@ -166,27 +136,13 @@ TEST(SchemaWriter, BrokenDictionariesRefused) {
         // Each nesting alone is fine; merged, NoX holds NoY holds NoX.
         dictionary(msg(group(group(field("A"), "NoY")), "M1") +
                    msg(group(group(field("B"), "NoX"), "NoY"), "M2")),
-        dictionary(msg(field("A")), "", ""),
+        dictionary(msg(field("A")), "", ""),  // no BeginString: an application layer alone
     };
     for (const std::string& xml : rows) {
         const kxdict::SchemaText schema = convert(xml);
         EXPECT_NE(schema.error, "") << xml;
         EXPECT_EQ(schema.text, "") << xml;
     }
-}
-
-TEST(SchemaWriter, ShortestSupersequenceKeepsTheFirstListsOrderOnTies) {
-    using Tags = std::vector<std::int32_t>;
-    const struct {
-        Tags a, b, expected;
-    } rows[] = {
-        {{}, {1, 2}, {1, 2}},
-        {{1, 2, 3}, {2, 3, 4}, {1, 2, 3, 4}},
-        {{1, 2}, {2, 1}, {1, 2, 1}},
-        {{1, 3}, {2, 3}, {1, 2, 3}},
-        {{1, 2, 3}, {3, 1}, {1, 2, 3, 1}},
-    };
-    for (const auto& row : rows) EXPECT_EQ(kxdict::supersequence(row.a, row.b), row.expected);
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // message belongs to.
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +29,19 @@ std::vector<std::string> placed(std::vector<std::string> texts, const std::strin
     return texts;
 }
 
+// A session's settings in one line: its line, BeginString, SenderCompID>TargetCompID,
+// DefaultApplVerID, UseDataDictionary and three switches (Y or N), the dictionaries.
+std::string shown(const SessionSettings& t) {
+    std::string out = std::to_string(t.line) + " " + t.beginString + " " + t.senderCompId + ">" +
+                      t.targetCompId + " " + t.defaultApplVerId + " " + "NY"[t.useDataDictionary] +
+                      "NY"[t.switches.validateFieldsOutOfOrder] +
+                      "NY"[t.switches.validateUserDefinedFields] +
+                      "NY"[t.switches.validateRequiredFields] + " " + t.dataDictionary + " " +
+                      t.transportDataDictionary + " |";
+    for (const auto& [version, path] : t.appDataDictionaries) out += " " + version + "=" + path;
+    return out;
+}
+
 TEST(SessionSettings, DefaultsInheritedAndOverridden) {
     const testutil::TempFile fix44("<fix/>", ".xml"), fixt("<fix/>", ".xml"), app("<fix/>", ".xml");
     for (const std::string eol : {"\n", "\r\n"}) {
@@ -53,25 +64,10 @@ TEST(SessionSettings, DefaultsInheritedAndOverridden) {
         EXPECT_EQ(report.errors, std::vector<std::string>());
         EXPECT_EQ(report.warnings, std::vector<std::string>());
         ASSERT_EQ(s.size(), 2u);
-        EXPECT_EQ(s[0].line, 13);
-        EXPECT_EQ(s[0].beginString, "FIX.4.4");
-        EXPECT_EQ(s[0].senderCompId + ">" + s[0].targetCompId, "CLIENT>BROKER");
-        EXPECT_TRUE(s[0].useDataDictionary);
-        EXPECT_EQ(s[0].dataDictionary, fix44.path());
-        EXPECT_FALSE(s[0].switches.validateFieldsOutOfOrder);
-        EXPECT_FALSE(s[0].switches.validateUserDefinedFields);
-        EXPECT_TRUE(s[0].switches.validateRequiredFields);
-        EXPECT_EQ(s[1].beginString, "FIXT.1.1");
-        EXPECT_EQ(s[1].senderCompId + s[1].targetCompId, "");
-        EXPECT_EQ(s[1].defaultApplVerId, "FIX.5.0SP2");
-        EXPECT_FALSE(s[1].useDataDictionary);
-        EXPECT_TRUE(s[1].switches.validateFieldsOutOfOrder);
-        EXPECT_TRUE(s[1].switches.validateUserDefinedFields);
-        EXPECT_EQ(s[1].dataDictionary, fix44.path());
-        EXPECT_EQ(s[1].transportDataDictionary, fixt.path());
-        const std::map<std::string, std::string, std::less<>> apps{{"FIX.5.0SP1", app.path()},
-                                                                   {"FIX.5.0SP2", app.path()}};
-        EXPECT_EQ(s[1].appDataDictionaries, apps);
+        EXPECT_EQ(shown(s[0]), "13 FIX.4.4 CLIENT>BROKER  YNNY " + fix44.path() + "  |" +
+                                   " FIX.5.0SP2=" + app.path());
+        EXPECT_EQ(shown(s[1]), "18 FIXT.1.1 > FIX.5.0SP2 NYYY " + fix44.path() + " " + fixt.path() +
+                                   " | FIX.5.0SP1=" + app.path() + " FIX.5.0SP2=" + app.path());
     }
 }
 

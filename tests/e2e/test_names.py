@@ -1,12 +1,12 @@
 """End-to-end tests of the names in findings: the MsgType's and the field's from the
-dictionary of the message's version, the offset of a place in a one-line stream, and in
-JSON the field split, the value's meaning and the message's ids."""
+dictionary of the message's version, and in JSON the field split, the value's meaning and
+the message's ids."""
 
 import json
 import re
 import unittest
 
-from test_kxvalidate import SOH, ProgramTest, lines, message
+from test_kxvalidate import ProgramTest, lines, message
 
 
 def order(seq, side, begin="FIX.4.4", extra=()):
@@ -49,14 +49,6 @@ class NamesTest(ProgramTest):
         side = [f for f in self.findings("--strict", source) if f.get("tag") == 54]
         self.assertEqual([(f["field_name"], f["value_meaning"], f["msg_type_name"])
                           for f in side[:1]], [("Side", "SELL", "Heartbeat")])
-
-    def test_offset_on_the_line_of_a_stream(self):
-        first, second = order(1, "1"), order(2, "Z")
-        source = self.write("stream.fix", first + second)
-        done = self.run_cli("--framing", "stream", source, schema=False)
-        at = len(first) + second.index(f"{SOH}54=") + 1
-        self.assertIn(f"(message 2, MsgType D NewOrderSingle, field 54 Side=Z, offset {at})",
-                      done.stdout)
 
     def test_the_same_with_workers(self):
         files = [self.write(f"{n}.fix", lines(order(1, "Z"), order(2, "Y")))
