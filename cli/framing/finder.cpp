@@ -301,7 +301,8 @@ size_t Finder<Unit>::skipFields(const Unit* units, size_t count, Unit stop, int6
 #if defined(__SSE2__)
     if constexpr (sizeof(Unit) == 1) {
         constexpr size_t kBlock = 64, kTagLook = 8;
-        bool stepNeeded = needsStep(units);
+        if (count < kBlock + kTagLook || needsStep(units)) return 0;
+        bool stepNeeded = false;
         while (!stepNeeded && count - taken >= kBlock + kTagLook) {
             const unsigned char* block = units + taken;
             const BlockBits bits = blockBits(block, stop);
