@@ -26,6 +26,13 @@ std::int64_t unsignedValue(std::string_view s) {
     return v;
 }
 
+std::size_t shapeHash(const std::int32_t* items, std::size_t size) {
+    std::uint64_t h = 0xcbf29ce484222325u;
+    for (std::size_t i = 0; i < size; ++i)
+        h = (h ^ static_cast<std::uint32_t>(items[i])) * 0x100000001b3u;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+}
+
 bool multipleValue(FieldType type) {
     return type == FieldType::MultipleCharValue || type == FieldType::MultipleStringValue;
 }
@@ -34,25 +41,33 @@ bool multipleValue(FieldType type) {
 
 namespace {
 
-// The SOHs among 64 bytes as bits; adds the bytes to sum.
-std::uint64_t sohBits(const unsigned char* bytes, std::uint32_t& sum) {
+// The SOHs among 64 bytes as bits; adds the bytes to sum and the SOHs to count.
+std::uint64_t sohBits(const unsigned char* bytes, std::uint32_t& sum, std::size_t& count) {
 #if defined(__SSE2__)
-    const __m128i soh = _mm_set1_epi8(kSoh);
+    const __m128i soh = _mm_set1_epi8(kSoh), zero = _mm_setzero_si128();
     std::uint64_t bits = 0;
-    __m128i sums = _mm_setzero_si128();
+    __m128i sums = zero, counts = zero;
     for (int k = 0; k < 4; ++k) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes) + k);
-        const auto hits = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, soh)));
-        bits |= std::uint64_t{hits} << (16 * k);
-        sums = _mm_add_epi64(sums, _mm_sad_epu8(v, _mm_setzero_si128()));
+        const __m128i hits = _mm_cmpeq_epi8(v, soh);
+        bits |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(hits))} << (16 * k);
+        sums = _mm_add_epi64(sums, _mm_sad_epu8(v, zero));
+        counts = _mm_add_epi64(counts, _mm_sad_epu8(_mm_and_si128(hits, _mm_set1_epi8(1)), zero));
     }
-    sum += static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums)) +
-           static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    const auto halves = [](__m128i x) {
+        return static_cast<std::uint32_t>(_mm_cvtsi128_si32(x)) +
+               static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(x, 8)));
+    };
+    sum += halves(sums);
+    count += halves(counts);
     return bits;
 #else
     std::uint64_t bits = 0;
     for (int k = 0; k < 64; ++k) {
-        if (bytes[k] == kSoh) bits |= std::uint64_t{1} << k;
+        if (bytes[k] == kSoh) {
+            bits |= std::uint64_t{1} << k;
+            ++count;
+        }
         sum += bytes[k];
     }
     return bits;
@@ -67,10 +82,11 @@ void Checker::Sohs::index(std::string_view message) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(message.data());
     std::uint32_t sum = 0;  // wraps as the sum modulo 256 does
     std::size_t at = 0;
-    for (; at + 64 <= size_; at += 64) words_[at / 64] = sohBits(bytes + at, sum);
+    count_ = 0;
+    for (; at + 64 <= size_; at += 64) words_[at / 64] = sohBits(bytes + at, sum, count_);
     unsigned char tail[64] = {};
     std::copy(bytes + at, bytes + size_, tail);
-    words_[at / 64] = sohBits(tail, sum);
+    words_[at / 64] = sohBits(tail, sum, count_);
     sum_ = static_cast<std::uint8_t>(sum);
 }
 
@@ -101,14 +117,14 @@ class CheckRun {
           tokens_(checker.tokens_) {}
 
     void run() {
-        tokenise();
-        toks_ = tokens_.data();
-        count_ = tokens_.size();
+        Checker::Shapes& shapes = c_.shapes_;
+        if (shapes.transport != &transport_ || shapes.application != application_)
+            forgetShapes(shapes);
+        const bool described = tokenise();
         if (sw_.validateLengthAndChecksum) lengthAndChecksum();
         if (sw_.validateFieldsOutOfOrder) leadingFields();
-        Checker::Shapes& shapes = c_.shapes_;
-        const bool described = describeShape();
-        if (described && shapes.sound.count(shapes.current) != 0) {
+        Checker::Shape& shape = c_.current_;
+        if (described && shapes.sound.count(shape) != 0) {
             for (std::size_t i = 0; i < count_; ++i) checkValue(toks_[i]);
             return;
         }
@@ -118,12 +134,17 @@ class CheckRun {
         if (!described || structural_) return;
         // Bounded: a log of ever new shapes starts the set afresh.
         constexpr std::size_t kMostHeld = std::size_t{1} << 20;
-        if (shapes.held + shapes.current.size() > kMostHeld) {
+        if (shapes.held + shape.size > kMostHeld) {
             shapes.sound.clear();
             shapes.held = 0;
         }
-        shapes.held += shapes.current.size();
-        shapes.sound.insert(shapes.current);
+        shapes.held += shape.size;
+        Checker::Shape kept;
+        kept.items.assign(shape.items.begin(),
+                          shape.items.begin() + static_cast<std::ptrdiff_t>(shape.size));
+        kept.size = shape.size;
+        kept.hash = shape.hash;
+        shapes.sound.insert(std::move(kept));
     }
 
   private:
@@ -139,51 +160,46 @@ class CheckRun {
 
     std::string_view value(const Token& t) const { return {m_.data() + t.valueAt, t.valueSize}; }
 
-    // Writes the message's shape into the Checker's; false when the shape settles nothing
-    // (a field without a number or a definition).
-    bool describeShape() {
-        Checker::Shapes& shapes = c_.shapes_;
-        if (shapes.transport != &transport_ || shapes.application != application_)
-            forgetShapes(shapes);
-        if (shapes.counters.empty()) return false;
-        std::vector<std::int32_t>& shape = shapes.current;
-        shape.clear();
-        shape.push_back(static_cast<std::int32_t>(switchBits(sw_)));
-        for (std::size_t i = 0; i < count_; ++i) {
-            const Token& t = toks_[i];
-            if (t.tag <= 0 || t.def == nullptr) return false;
-            shape.push_back(t.tag);
-            const auto at = static_cast<std::size_t>(t.tag);
-            if (t.tag == 35) {
-                shape.push_back(static_cast<std::int32_t>(t.valueSize));
-                for (const char c : value(t)) shape.push_back(c);
-            } else if (at < shapes.counters.size() && shapes.counters[at]) {
-                const std::int64_t declared = unsignedValue(value(t));
-                shape.push_back(
-                    static_cast<std::int32_t>(std::min<std::int64_t>(declared, INT32_MAX)));
-            }
-        }
-        return true;
-    }
-
-    // Shapes are the dictionaries'; counters stays empty when a counter's tag is too large
-    // to keep as a bit, and then no shape is remembered.
+    // Shapes and tag kinds are the dictionaries'.
     void forgetShapes(Checker::Shapes& shapes) const {
-        constexpr std::int32_t kMostTag = 1 << 20;
         shapes = Checker::Shapes{};
         shapes.transport = &transport_;
         shapes.application = application_;
-        std::vector<std::uint8_t> counters(1, 0);
+        constexpr std::int32_t kMostTag = 1 << 20;
+        std::int32_t most = 0;
         for (const Dictionary* d : {&transport_, application_}) {
             if (d == nullptr) continue;
-            for (const GroupDef& g : d->groups) {
-                if (g.counterTag < 0 || g.counterTag >= kMostTag) return;
-                const auto at = static_cast<std::size_t>(g.counterTag);
-                if (counters.size() <= at) counters.resize(at + 1, 0);
-                counters[at] = 1;
-            }
+            for (const auto& [tag, f] : d->fields) most = std::max(most, tag);  // counters too
         }
-        shapes.counters = std::move(counters);
+        if (most >= kMostTag) return;
+        std::vector<std::uint8_t> kinds(static_cast<std::size_t>(most) + 1, 0);
+        for (const Dictionary* d : {&transport_, application_}) {
+            if (d == nullptr) continue;
+            for (const auto& [tag, f] : d->fields)
+                if (tag > 0) kinds[static_cast<std::size_t>(tag)] = kindOfDefined(tag);
+            for (const GroupDef& g : d->groups)
+                if (g.counterTag > 0)
+                    kinds[static_cast<std::size_t>(g.counterTag)] |= Checker::kCounter;
+        }
+        shapes.kinds = std::move(kinds);
+    }
+
+    // Of a tag some dictionary defines, all but kCounter.
+    std::uint8_t kindOfDefined(std::int32_t tag) const {
+        const FieldDef* f = fieldOf(tag);
+        std::uint8_t kind = Checker::kDefined;
+        if (f->lengthTag != 0) kind |= Checker::kData;
+        if ((f->type != FieldType::String || f->enumerated()) && tag != 8 && tag != 10)
+            kind |= Checker::kTyped;
+        return kind;
+    }
+
+    std::uint8_t kindOf(std::int32_t tag) const {
+        const std::vector<std::uint8_t>& kinds = c_.shapes_.kinds;
+        const auto at = static_cast<std::size_t>(tag);
+        if (at < kinds.size()) return kinds[at];
+        if (!kinds.empty() || fieldOf(tag) == nullptr) return 0;
+        return kindOfDefined(tag);
     }
 
     // more: what follows the table's text, for the findings that take more.
@@ -207,15 +223,30 @@ class CheckRun {
     }
 
     // Splits the message into fields; a DATA field right after its LENGTH field takes the
-    // bytes that length gives, SOH included.
-    void tokenise() {
-        tokens_.clear();
+    // bytes that length gives, SOH included. Writes the message's shape into the Checker's
+    // on the way; false when the shape settles nothing (a field without a number or a
+    // definition, or no kinds to tell group counters by).
+    bool tokenise() {
         c_.delimiterInData_ = -1;
-        c_.sohs_.index(m_);
+        Checker::Sohs& sohs = c_.sohs_;
+        sohs.index(m_);
+        // Every field ends at an SOH or the message's end.
+        const std::size_t fields = sohs.count() + 1;
+        if (tokens_.size() < fields) tokens_.resize(fields);
+        Checker::Token* const toks = tokens_.data();
+        std::vector<std::int32_t>& items = c_.current_.items;
+        // A shape takes two values per field at most (tag, and a counter's value or the
+        // MsgType's size) and the MsgType's bytes.
+        if (items.size() < 1 + 2 * fields + m_.size()) items.resize(1 + 2 * fields + m_.size());
+        std::int32_t* const shape = items.data();
+        std::size_t shaped = 0;
+        bool described = !c_.shapes_.kinds.empty();
+        shape[shaped++] = static_cast<std::int32_t>(switchBits(sw_));
         const char* const m = m_.data();
+        std::size_t n = 0;
         std::size_t pos = 0;
         while (pos < m_.size()) {
-            std::size_t end = c_.sohs_.next(pos);
+            std::size_t end = sohs.next(pos);
             // The tag: 1 to 9 digits without a leading zero, then '='.
             std::size_t eq = pos;
             std::int32_t tag = 0;
@@ -225,26 +256,26 @@ class CheckRun {
                 tag = tag * 10 + digit;
             }
             if (eq == end || m[eq] != '=' || m[pos] == '0') {
+                described = false;
                 tag = 0;
                 const std::size_t equals = m_.substr(0, end).find('=', eq);
                 eq = equals == std::string_view::npos ? end : equals;
                 if (eq == end) {
-                    tokens_.push_back(Token{-1, false, nullptr, pos, end, 0});
-                    report(-1, "Syntax", KXFinding::FieldWithoutEquals, tokens_.back());
+                    toks[n] = Token{-1, 0, false, pos, end, 0};
+                    report(-1, "Syntax", KXFinding::FieldWithoutEquals, toks[n++]);
                     pos = end + 1;
                     continue;
                 }
             }
-            Token t{tag, false, nullptr, pos, eq + 1, 0};
+            Token t{tag, 0, false, pos, eq + 1, 0};
             if (tag == 0) report(0, "Syntax", KXFinding::InvalidTagNumber, t);
-            const FieldDef* f = tag > 0 ? fieldOf(tag) : nullptr;
-            t.def = f;
-            if (f != nullptr && f->lengthTag != 0 && !tokens_.empty() &&
-                tokens_.back().tag == f->lengthTag) {
-                const std::int64_t n = unsignedValue(value(tokens_.back()));
+            t.kind = tag > 0 ? kindOf(tag) : 0;
+            if ((t.kind & Checker::kData) != 0 && n > 0 &&
+                toks[n - 1].tag == fieldOf(tag)->lengthTag) {
+                const std::int64_t length = unsignedValue(value(toks[n - 1]));
                 const auto room = static_cast<std::int64_t>(m_.size() - t.valueAt);
-                const std::size_t dataEnd = t.valueAt + static_cast<std::size_t>(n);
-                if (n >= 0 && n <= room && (dataEnd == m_.size() || m[dataEnd] == kSoh)) {
+                const std::size_t dataEnd = t.valueAt + static_cast<std::size_t>(length);
+                if (length >= 0 && length <= room && (dataEnd == m_.size() || m[dataEnd] == kSoh)) {
                     // The data holds an SOH when it ends past the first one.
                     if (dataEnd > end && c_.delimiterInData_ < 0)
                         c_.delimiterInData_ = static_cast<std::int64_t>(t.tagAt);
@@ -254,9 +285,28 @@ class CheckRun {
                 }
             }
             t.valueSize = end - t.valueAt;
-            tokens_.push_back(t);
+            toks[n] = t;
+            if (tag == 9 && bodyLength_ == kNone) bodyLength_ = n;
+            if (tag == 10 && checkSum_ == kNone) checkSum_ = n;
+            ++n;
             pos = end + 1;
+            if (!described) continue;
+            described = (t.kind & Checker::kDefined) != 0;
+            shape[shaped++] = tag;
+            if (tag == 35) {
+                shape[shaped++] = static_cast<std::int32_t>(t.valueSize);
+                for (std::size_t i = t.valueAt; i < end; ++i) shape[shaped++] = m[i];
+            } else if ((t.kind & Checker::kCounter) != 0) {
+                const std::int64_t declared = unsignedValue(value(t));
+                shape[shaped++] =
+                    static_cast<std::int32_t>(std::min<std::int64_t>(declared, INT32_MAX));
+            }
         }
+        toks_ = toks;
+        count_ = n;
+        c_.current_.size = shaped;
+        c_.current_.hash = shapeHash(shape, shaped);
+        return described;
     }
 
     const Token* first(std::int32_t tag) const {
@@ -267,8 +317,8 @@ class CheckRun {
 
     void lengthAndChecksum() {
         const char* check = "ValidateLengthAndChecksum";
-        const Token* length = first(9);
-        const Token* sum = first(10);
+        const Token* length = bodyLength_ != kNone ? &toks_[bodyLength_] : nullptr;
+        const Token* sum = checkSum_ != kNone ? &toks_[checkSum_] : nullptr;
         if (sum == nullptr) {
             report(-1, check, KXFinding::NoCheckSumField, -1, 10);
             return;
@@ -452,11 +502,10 @@ class CheckRun {
 
     // A tag the message's definition does not list where it stands.
     void undefined(const Token& tok) {
-        const FieldDef* f = tok.def;
         const bool user = tok.tag >= 5000;
         const char* check = user ? "ValidateUserDefinedFields" : "AllowUnknownMsgFields";
         const bool reported = user ? sw_.validateUserDefinedFields : !sw_.allowUnknownMsgFields;
-        if (f == nullptr) {
+        if ((tok.kind & Checker::kDefined) == 0) {
             if (reported) report(0, check, KXFinding::InvalidTagNumber, tok);
             return;
         }
@@ -470,10 +519,8 @@ class CheckRun {
                 report(4, "ValidateFieldsHaveValues", KXFinding::TagWithoutValue, tok);
             return;
         }
-        const FieldDef* f = tok.def;
-        // BeginString and CheckSum are the frame's (FIX 4.0 and 4.1 type them CHAR).
-        if (f == nullptr || !sw_.validateDataFormats || tok.tag == 8 || tok.tag == 10) return;
-        if (f->type == FieldType::String && !f->enumerated()) return;  // any value goes
+        if ((tok.kind & Checker::kTyped) == 0 || !sw_.validateDataFormats) return;
+        const FieldDef* f = fieldOf(tok.tag);
         const std::string_view v = value(tok);
         if (tok.badDataLength || !validFormat(f->type, v)) {
             report(6, "ValidateDataFormats", KXFinding::BadDataFormat, tok);
@@ -509,16 +556,15 @@ class CheckRun {
     std::size_t count_ = 0;
     const MessageDef* message_ = nullptr;
     const Dictionary* messageDictionary_ = &transport_;  // where message_ and its groups are
-    std::size_t top_ = 0;
-    std::uint32_t* stamps_ = nullptr;  // c_.stamps_'s, renewed as it grows
-    bool structural_ = false;  // a finding other than of a value, length or sum // the end of the
-                               // open lists' stamps
+    static constexpr std::size_t kNone = SIZE_MAX;
+    std::size_t bodyLength_ = kNone, checkSum_ = kNone;  // the first of each
+    std::size_t top_ = 0;                                // the end of the open lists' stamps
+    std::uint32_t* stamps_ = nullptr;                    // c_.stamps_'s, renewed as it grows
+    bool structural_ = false;  // a finding other than of a value, length or sum
 };
 
-std::size_t Checker::ShapeHash::operator()(const std::vector<std::int32_t>& shape) const {
-    std::uint64_t h = 0xcbf29ce484222325u;
-    for (const std::int32_t v : shape) h = (h ^ static_cast<std::uint32_t>(v)) * 0x100000001b3u;
-    return static_cast<std::size_t>(h ^ (h >> 32));
+bool Checker::ShapeEqual::operator()(const Shape& a, const Shape& b) const {
+    return a.size == b.size && std::equal(a.items.data(), a.items.data() + a.size, b.items.data());
 }
 
 void Checker::check(std::string_view message, const Dictionary& transport,

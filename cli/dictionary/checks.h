@@ -69,10 +69,17 @@ class Checker {
     std::int64_t delimiterInData() const { return delimiterInData_; }
 
   private:
+    // What the checks need of a tag, looked up once per field.
+    enum TagKind : std::uint8_t {
+        kDefined = 1,  // a dictionary defines it
+        kCounter = 2,  // it counts a group somewhere
+        kData = 4,     // a DATA field, read by the length its LENGTH field gives
+        kTyped = 8,    // its value has a format or values to check (not BeginString, CheckSum)
+    };
     struct Token {
         std::int32_t tag;  // 0 when the tag is not a number, -1 when the field has no '='
+        std::uint8_t kind;
         bool badDataLength;
-        const FieldDef* def;  // null when neither dictionary defines the tag
         std::size_t tagAt, valueAt, valueSize;
     };
     // The message's SOHs as bits, so that a value's end is a bit scan away.
@@ -83,10 +90,11 @@ class Checker {
         std::size_t next(std::size_t pos) const;
         // The sum of the message's bytes modulo 256, taken in the same pass.
         std::uint8_t sum() const { return sum_; }
+        std::size_t count() const { return count_; }
 
       private:
         std::vector<std::uint64_t> words_;
-        std::size_t size_ = 0;
+        std::size_t size_ = 0, count_ = 0;
         std::uint8_t sum_ = 0;
     };
     // A message's shape: what the structural checks (order, repetition, required fields,
@@ -94,21 +102,31 @@ class Checker {
     // switches, the tags in order, the MsgType and each group counter's value. A shape
     // once found sound is sound again, so a message of a known shape has only its values
     // checked; logs repeat a few shapes.
+    struct Shape {
+        std::vector<std::int32_t> items;  // the first `size` hold it
+        std::size_t size = 0;
+        std::size_t hash = 0;
+    };
     struct ShapeHash {
-        std::size_t operator()(const std::vector<std::int32_t>& shape) const;
+        std::size_t operator()(const Shape& shape) const { return shape.hash; }
+    };
+    struct ShapeEqual {
+        bool operator()(const Shape& a, const Shape& b) const;
     };
     struct Shapes {
         const Dictionary* transport = nullptr;
         const Dictionary* application = nullptr;
-        std::vector<std::uint8_t> counters;  // by tag: 1 where it counts a group
-        std::unordered_set<std::vector<std::int32_t>, ShapeHash> sound;
-        std::vector<std::int32_t> current;  // of the message under check
-        std::size_t held = 0;               // values in sound, which is bounded
+        // By tag, up to the largest the dictionaries define; empty when that is too large
+        // to keep so, and then no shape is remembered.
+        std::vector<std::uint8_t> kinds;
+        std::unordered_set<Shape, ShapeHash, ShapeEqual> sound;
+        std::size_t held = 0;  // values in sound, which is bounded
     };
     friend class CheckRun;
     Shapes shapes_;
+    Shape current_;  // of the message under check
     Sohs sohs_;
-    std::vector<Token> tokens_;
+    std::vector<Token> tokens_;          // the first of them hold the message's fields
     std::vector<std::uint32_t> stamps_;  // per member of each open list: the pass that saw it
     std::uint32_t generation_ = 0;
     std::int64_t delimiterInData_ = -1;

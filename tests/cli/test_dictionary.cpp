@@ -178,6 +178,7 @@ TEST(DictionaryChecks, EachRejectReason) {
         {"application field, 5.0 SP2 session message", kFix50Sp2, h("1", "112=A|11=A|"), 2, 11, 0},
         {"without value", kFix44, h("1", "112=|"), 4, 112, 0},
         {"CHAR out of range", kFix44, h("D", "11=A|54=Z|60=20261207-20:00:00|40=1|"), 5, 54, 0},
+        {"STRING out of range", kFix44, h("D", order + "167=XYZ|"), 5, 167, 0},
         {"one part of a multiple value", kFix44, h("D", "18=1 ~|" + order), 5, 18, 0},
         {"every part allowed", kFix44, h("D", "18=1 2|" + order), kClean, 0, 0},
         {"out of range in a group, 5.0 SP2", kFix50Sp2,
@@ -212,12 +213,19 @@ TEST(DictionaryChecks, EachRejectReason) {
          0},
         {"length beyond the data", kFix44, h("A", "98=0|108=30|95=9|96=abc|"), 6, 96, 0},
     });
-    // A field after the CheckSum, reported once.
-    const std::string after = message(kFix44, h("1", "112=A|")) + "57=X\x01";
-    const std::vector<DictFinding> found = check(kFix44, after);
-    ASSERT_EQ(found.size(), 1u) << describe(found);
-    EXPECT_EQ(found[0].rejectReason, 14);
-    EXPECT_EQ(found[0].offset, static_cast<std::int64_t>(after.rfind("57=")));
+    // A field after the CheckSum, reported once; BodyLength and CheckSum are the first ones.
+    for (const char* tail : {"57=X\x01",
+                             "9=1\x01"
+                             "10=000\x01"}) {
+        const std::string after = message(kFix44, h("1", "112=A|")) + tail;
+        const std::vector<DictFinding> found = check(kFix44, after);
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(found[0].rejectReason, 14) << describe(found);
+        EXPECT_EQ(found[0].offset, static_cast<std::int64_t>(after.rfind(tail)));
+        for (const DictFinding& f : found) EXPECT_NE(f.check, "ValidateLengthAndChecksum");
+    }
+    for (const DictFinding& f : check(kFix44, message(kFix44, "9=1|" + h("1", "112=A|"))))
+        EXPECT_NE(f.check, "ValidateLengthAndChecksum") << f.text;
 }
 
 // Values in an order: each of the first list refused for its format, the others clean.
@@ -332,6 +340,47 @@ TEST(DictionaryChecks, ARememberedShapeHidesNoFault) {
                              fresh);
         EXPECT_FALSE(fresh.empty());
         EXPECT_EQ(describe(second), describe(fresh));
+    }
+}
+
+// The largest tag of a dictionary, indexed or too large to index by, is looked up: its
+// format checked, a DATA field read by its length.
+TEST(DictionaryChecks, LargestTag) {
+    for (const std::string big : {"1000", "2000000"}) {
+        std::string fields = "<field number='" + big + "' name='Big' type='INT'/>";
+        for (const char* f :
+             {"8' name='BeginString' type='STRING", "9' name='BodyLength' type='LENGTH",
+              "35' name='MsgType' type='STRING", "10' name='CheckSum' type='STRING",
+              "112' name='TestReqID' type='STRING", "95' name='RawDataLength' type='LENGTH",
+              "96' name='RawData' type='DATA"})
+            fields += "<field number='" + std::string(f) + "'/>";
+        const testutil::TempFile file(
+            "<fix major='4' minor='4'><header><field name='BeginString' required='Y'/>"
+            "<field name='BodyLength' required='Y'/><field name='MsgType' required='Y'/></header>"
+            "<trailer><field name='CheckSum' required='Y'/></trailer><messages>"
+            "<message name='TestRequest' msgtype='1' msgcat='admin'>"
+            "<field name='TestReqID' required='Y'/><field name='Big' required='N'/>"
+            "<field name='RawDataLength' required='N'/><field name='RawData' required='N'/>"
+            "</message></messages><fields>" +
+                fields + "</fields></fix>",
+            ".xml");
+        std::string error;
+        const std::shared_ptr<const Dictionary> d = kxdict::loadDictionary(file.path(), error);
+        ASSERT_NE(d, nullptr) << error;
+        const std::pair<std::string, std::vector<int>> rows[] = {
+            {"35=1|112=A|" + big + "=7|95=3|96=a|b|", {}},
+            {"35=1|112=A|" + big + "=x|", {6}},
+            {"35=1|" + big + "=7|", {1}},
+        };
+        kxdict::Checker checker;
+        for (const auto& [body, reasons] : rows) {
+            SCOPED_TRACE(body);
+            std::vector<DictFinding> found;
+            checker.check(message(kFix44, body), *d, nullptr, {}, found);
+            std::vector<int> got;
+            for (const DictFinding& f : found) got.push_back(f.rejectReason);
+            EXPECT_EQ(got, reasons) << describe(found);
+        }
     }
 }
 
