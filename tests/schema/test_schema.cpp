@@ -291,31 +291,42 @@ std::string value35(SchemaCache& cache, const std::string& path, std::vector<std
 }
 
 // Every change is made at once, in the file system's same tick and at the same size, so
-// that only the content can tell; the DTD's own changes count as the schema's.
+// that only the content can tell; changes of the DTD and of the entity it declares count as
+// the schema's. That relative entity is found beside the DTD, not beside the schema (where
+// a file of the same name waits to be read by mistake).
 TEST(SchemaCache, KeepsAModelOnlyWhileEveryFileItWasMadeOfIsUnchanged) {
-    const testutil::TempFile schema("", ".xml");
-    const std::string dtd = schema.path() + ".dtd";
-    const std::string dtdName = dtd.substr(dtd.find_last_of("/\\") + 1);
-    const auto schemaText = [&](char type) {
-        // The attribute declared twice draws a warning, which every call writes again.
-        return "<!DOCTYPE S [<!ENTITY % d SYSTEM '" + dtdName +
-               "'> %d;]><S><Transaction><Field><Tag>35</Tag><Value>" + type +
-               "|&more;</Value></Field></Transaction></S>";
+    const std::string dir = testutil::temporaryName("");
+    std::remove(dir.c_str());
+    const std::string schema = dir + "/schema.xml", dtd = dir + "/dtd/defs.dtd",
+                      members = dir + "/dtd/parts/members.ent";
+    for (const std::string& d : {dir + "/dtd/parts", dir + "/parts"})
+        ASSERT_TRUE(std::filesystem::create_directories(d)) << d;
+    const auto schemaText = [](char type) {
+        return "<!DOCTYPE S [<!ENTITY % d SYSTEM 'dtd/defs.dtd'> %d;]><S><Transaction><Field>"
+               "<Tag>35</Tag><Value>" +
+               std::string(1, type) + "|&more;</Value></Field></Transaction></S>";
     };
-    const std::string warn = "<!ATTLIST S a CDATA #IMPLIED><!ATTLIST S a CDATA #IMPLIED>";
+    // The attribute declared twice draws a warning, which every load writes again.
+    const auto dtdText = [](const std::string& attribute) {
+        return "<!ATTLIST S " + attribute + " CDATA #IMPLIED><!ATTLIST S " + attribute +
+               " CDATA #IMPLIED><!ENTITY more SYSTEM 'parts/members.ent'>";
+    };
     const struct {
         const char* change;
         std::string file, text, expected;
         uint32_t parses;
     } steps[] = {
-        {"first load", dtd, warn + "<!ENTITY more 'G'>", "D|G", 1},
+        {"first load", dtd, dtdText("a"), "D|G", 1},
         {"unchanged", "", "", "D|G", 1},
-        {"schema rewritten", schema.path(), schemaText('F'), "F|G", 2},
+        {"schema rewritten", schema, schemaText('F'), "F|G", 2},
         {"unchanged again", "", "", "F|G", 2},
-        {"DTD rewritten", dtd, warn + "<!ENTITY more 'H'>", "F|H", 3},
-        {"schema removed", schema.path(), "", "none", 4},
+        {"DTD rewritten", dtd, dtdText("b"), "F|G", 3},
+        {"entity rewritten", members, "H", "F|H", 4},
+        {"schema removed", schema, "", "none", 5},
     };
-    write(schema.path(), schemaText('D'));
+    write(schema, schemaText('D'));
+    write(members, "G");
+    write(dir + "/parts/members.ent", "X");
     SchemaCache cache;
     for (const auto& step : steps) {
         SCOPED_TRACE(step.change);
@@ -325,11 +336,11 @@ TEST(SchemaCache, KeepsAModelOnlyWhileEveryFileItWasMadeOfIsUnchanged) {
             write(step.file, step.text);
         }
         std::vector<std::string> log;
-        EXPECT_EQ(value35(cache, schema.path(), log), step.expected);
+        EXPECT_EQ(value35(cache, schema, log), step.expected);
         EXPECT_EQ(cache.parses(), step.parses);
         EXPECT_EQ(log.size(), step.expected == "none" ? 0U : 1U);  // the warning, each time
     }
-    std::remove(dtd.c_str());
+    EXPECT_EQ(std::filesystem::remove_all(dir), 7u);
 }
 
 // A schema presented from memory under its path, as a host presents one.
@@ -395,42 +406,6 @@ TEST(SchemaCache, AFixedPublishedSchemaIsAskedAgainOnlyAfterThePublicationsChang
         EXPECT_EQ(cache.parses(), step.parses);
     }
     KXSources::withdraw(name.c_str());
-}
-
-// A relative external entity is found beside the DTD that declares it, not beside the
-// schema that uses it (where a file of the same name waits to be read by mistake), and an
-// edit of it counts as the schema's.
-TEST(SchemaCache, FindsAnEntityBesideTheDTDThatDeclaresItAndSeesItsEdits) {
-    const std::string dir = testutil::temporaryName("");
-    std::remove(dir.c_str());
-    const std::string schema = dir + "/schema.xml", dtd = dir + "/dtd/defs.dtd",
-                      members = dir + "/dtd/parts/members.ent", decoy = dir + "/parts/members.ent";
-    for (const std::string& d : {dir + "/dtd/parts", dir + "/parts"})
-        ASSERT_TRUE(std::filesystem::create_directories(d)) << d;
-    write(schema,
-          "<!DOCTYPE S [<!ENTITY % defs SYSTEM 'dtd/defs.dtd'> %defs;]><S><Transaction>"
-          "<Field><Tag>35</Tag><Value>&members;</Value></Field></Transaction></S>");
-    write(dtd, "<!ENTITY members SYSTEM 'parts/members.ent'>");
-    write(decoy, "X|Y");
-    const struct {
-        const char* change;
-        std::string text, expected;
-        uint32_t parses;
-    } steps[] = {
-        {"first load", "D|F", "D|F", 1},
-        {"unchanged", "", "D|F", 1},
-        {"entity rewritten", "D|G", "D|G", 2},
-    };
-    SchemaCache cache;
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.change);
-        if (!step.text.empty()) write(members, step.text);
-        std::vector<std::string> log;
-        EXPECT_EQ(value35(cache, schema, log), step.expected);
-        EXPECT_EQ(cache.parses(), step.parses);
-        EXPECT_EQ(log, std::vector<std::string>{});
-    }
-    EXPECT_EQ(std::filesystem::remove_all(dir), 8u);
 }
 
 TEST(SchemaCache, AFileThatLooksTheSameIsReadAgainWhileItsTimesAreRecent) {
