@@ -3,43 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "memorysource.h"
 #include "messagesource.h"
 #include "streamsource.h"
 #include "testutil.h"
 
 namespace {
 
-// Bytes in memory, read at most `step` at a time; reads fail from `failAt` on.
-class MemoryInput : public KXByteSource {
-  public:
-    MemoryInput(std::string data, int32_t step, int64_t failAt = -1)
-        : data_(std::move(data)), step_(step), failAt_(failAt) {}
-    int32_t readAt(int64_t offset, void* buffer, int32_t count) override {
-        if (failAt_ >= 0 && offset >= failAt_) return -1;
-        const int64_t end = failAt_ >= 0 ? failAt_ : static_cast<int64_t>(data_.size());
-        const auto n = static_cast<int32_t>(
-            std::max<int64_t>(0, std::min<int64_t>({count, step_, end - offset})));
-        std::memcpy(buffer, data_.data() + offset, static_cast<size_t>(n));
-        return n;
-    }
-
-  private:
-    std::string data_;
-    int32_t step_;
-    int64_t failAt_;
-};
-
 // A source over bytes in memory, read `step` bytes at a time.
 template <typename Unit = unsigned char>
 struct Reading {
     Reading(std::string data, int32_t step, int64_t failAt = -1, bool msbFirst = false)
         : input(data, step, failAt), window(input, "", msbFirst) {}
-    MemoryInput input;
+    testutil::MemorySource input;
     Window<Unit> window;
     Finder<Unit> finder;
     MessageSource<Unit> source{window, finder};
@@ -180,7 +160,7 @@ TEST(MessageSource, AFailedReadEndsTheMessageAndIsSeen) {
 
 TEST(HistorySource, KeepsTheRecentPastAndServesWhatALookReadAhead) {
     const std::string text(3 << 20, 'x');
-    MemoryInput input(text, 1 << 16);
+    testutil::MemorySource input(text, 1 << 16);
     Window<unsigned char> window(input, "", false);
     HistorySource history(window, [](int64_t, const unsigned char*, size_t) {});
     std::vector<char> buffer(1 << 16);
@@ -199,7 +179,7 @@ TEST(HistorySource, KeepsTheRecentPastAndServesWhatALookReadAhead) {
 
 TEST(HistorySource, ALookReadsOnPastWhatTheReaderHasRead) {
     const std::string text = testutil::fix("8=FIX.4.4|9=5|35=D|10=000|");
-    MemoryInput input(text, 4);
+    testutil::MemorySource input(text, 4);
     Window<unsigned char> window(input, "", false);
     HistorySource history(window, [](int64_t, const unsigned char*, size_t) {});
     char buffer[64];

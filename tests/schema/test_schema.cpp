@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 #include <xercesc/util/PlatformUtils.hpp>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +12,7 @@
 
 #include "kxutil/kxbytesource.h"
 #include "kxutil/kxglob.h"
+#include "memorysource.h"
 #include "schema/fixfieldlist.h"
 #include "schema/loadschema.h"
 #include "schema/schemacache.h"
@@ -343,29 +342,6 @@ TEST(SchemaCache, KeepsAModelOnlyWhileEveryFileItWasMadeOfIsUnchanged) {
     EXPECT_EQ(std::filesystem::remove_all(dir), 7u);
 }
 
-// A schema presented from memory under its path, as a host presents one.
-class MemorySchema : public KXByteSource {
-  public:
-    MemorySchema(std::string text, bool fixed) : text_(std::move(text)), fixed_(fixed) {}
-    void rewrite(std::string text) { text_ = std::move(text); }
-    int32_t readAt(int64_t offset, void* buffer, int32_t count) override {
-        if (offset > static_cast<int64_t>(text_.size())) return -1;
-        const size_t n =
-            std::min(static_cast<size_t>(count), text_.size() - static_cast<size_t>(offset));
-        std::memcpy(buffer, text_.data() + offset, n);
-        return static_cast<int32_t>(n);
-    }
-    bool stat(KXFileStat& out) const override {
-        out = KXFileStat{7, 7, static_cast<int64_t>(text_.size()), 0, 0};
-        return true;
-    }
-    bool fixed() const override { return fixed_; }
-
-  private:
-    std::string text_;
-    bool fixed_;
-};
-
 // A fixed source is kept without asking until the publications change, and then asked
 // again; a source that is not fixed is asked on every call.
 TEST(SchemaCache, AFixedPublishedSchemaIsAskedAgainOnlyAfterThePublicationsChange) {
@@ -376,13 +352,14 @@ TEST(SchemaCache, AFixedPublishedSchemaIsAskedAgainOnlyAfterThePublicationsChang
         return "<S><Transaction><Field><Tag>35</Tag><Value>" + value +
                "</Value></Field></Transaction></S>";
     };
-    MemorySchema first(text("D"), true);
-    MemorySchema second(text("FF"), true);  // another size: another stat
-    MemorySchema changing(text("G"), false);
+    // Presented from memory under its path, as a host presents one.
+    testutil::MemorySource first(text("D"), 3, -1, true, true);
+    testutil::MemorySource second(text("FF"), 3, -1, true, true);  // another size: another stat
+    testutil::MemorySource changing(text("G"), 3, -1, true, false);
     // Who is published, what is rewritten in place, what 35 admits, parses so far.
     const struct {
-        MemorySchema* publish;
-        MemorySchema* rewrite;
+        testutil::MemorySource* publish;
+        testutil::MemorySource* rewrite;
         std::string rewritten, expected;
         uint32_t parses;
     } steps[] = {
