@@ -19,14 +19,6 @@ def example(name):
 
 
 class ModuleTest(ProgramTest):
-    def assertSameAsProgram(self, source, cli_args, **keywords):
-        status, summaries, findings = self.run_json(*cli_args, source, schema=False)
-        self.assertIn(status, (0, 1))
-        result = kxvfix.validate(source, **keywords)
-        self.assertEqual(([f.as_dict() for f in result.findings], result.summary),
-                         (findings, summaries[0]))
-        return result
-
     def test_findings_and_summary_as_the_program_writes_them(self):
         unknown_tag = self.write("break.fix", ORDER + "\r\n" + ORDER)  # a finding with a note
         cases = [  # source, kxvalidate's options, the module's keywords
@@ -42,7 +34,11 @@ class ModuleTest(ProgramTest):
         ]
         for source, cli_args, keywords in cases:
             with self.subTest(source=os.path.basename(source), args=cli_args):
-                self.assertSameAsProgram(source, cli_args, **keywords)
+                status, summaries, findings = self.run_json(*cli_args, source, schema=False)
+                self.assertIn(status, (0, 1))
+                result = kxvfix.validate(source, **keywords)
+                self.assertEqual(([f.as_dict() for f in result.findings], result.summary),
+                                 (findings, summaries[0]))
 
     def test_data_and_file_objects_as_the_file_they_hold(self):
         path = example("faults.fix")
