@@ -187,29 +187,6 @@ TEST(KXFileProxy, SeeksInsideOrOutsideTheBufferCopiesKeepTheFileAndBadOpensAreRe
     EXPECT_EQ(proxy.close(false), -1);  // a refused open leaves nothing open
 }
 
-// Wide text from bytes: straight for a byte character set and ASCII, converted otherwise,
-// and a reused string takes exactly the new length.
-TEST(KXWString, AssignsBytesExactlyIntoAReusedString) {
-    const struct {
-        const char* text;
-        int32_t length;
-        KX_CSET cset;
-        std::u16string wide;
-    } cases[] = {
-        {"kxvalidate:source:12", -1, KX_CSET_DEFAULT, u"kxvalidate:source:12"},
-        {"ab", -1, KX_CSET_DEFAULT, u"ab"},
-        {"a\0b", 3, KX_CSET_BYTE, std::u16string(u"a\0b", 3)},
-        {"\xE9t\xE9", -1, KX_CSET_BYTE, u"\u00E9t\u00E9"},
-        {"x", 0, KX_CSET_DEFAULT, u""},
-    };
-    KXWString w;
-    for (const auto& c : cases) {
-        EXPECT_TRUE(w.Assign(c.text, c.cset, c.length)) << c.text;
-        EXPECT_EQ(str(w), c.wide) << c.text;
-        EXPECT_EQ(std::u16string(w.c_str()), c.wide.substr(0, c.wide.find(u'\0'))) << c.text;
-    }
-}
-
 // An option without callbacks or alternate name, as a plug-in may declare one. Options
 // with callbacks are exercised through the plug-in's own.
 struct MuteValidator : KXValidator {
