@@ -1,6 +1,6 @@
-// The inputs: reads answered in part are continued, a failed read is tried again, a file
-// that changes while it is read fails with the sizes, and a file that cannot be opened
-// says why.
+// The inputs: reads answered in part are continued, a failed read is tried again, and a
+// file that changes while it is read fails with the sizes. Why a file cannot be opened is
+// said end to end (test_kxvalidate).
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -146,20 +146,6 @@ TEST(Input, AFileIsWhatItHeldWhenOpenedAndFailsWhenItShrinks) {
                                                     std::to_string(size) + " found"
                                               : "");
     }
-}
-
-TEST(Input, SaysWhyAFileCannotBeOpened) {
-    const std::string missing = testutil::temporaryDirectory() + "kxvfix-no-such-file.fix";
-    for (const auto& [path, why] :
-         {std::make_pair(missing, std::strerror(ENOENT)),
-          std::make_pair(testutil::temporaryDirectory() + ".", std::strerror(EISDIR))}) {
-        std::string said;
-        EXPECT_EQ(Input::open(path, said), nullptr);
-        EXPECT_EQ(std::tie(said, path), std::tie(why, path));
-        EXPECT_EQ(cannotOpen(path), why);
-    }
-    const testutil::TempFile file("8=FIX.4.4");
-    EXPECT_EQ(cannotOpen(file.path()), "");
 }
 
 }  // namespace

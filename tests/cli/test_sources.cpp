@@ -3,54 +3,33 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "memorysource.h"
 #include "messagesource.h"
 #include "streamsource.h"
 #include "testutil.h"
 
 namespace {
 
-// Bytes in memory, read at most `step` at a time; reads fail from `failAt` on.
-class MemoryInput : public KXByteSource {
-  public:
-    MemoryInput(std::string data, int32_t step, int64_t failAt = -1)
-        : data_(std::move(data)), step_(step), failAt_(failAt) {}
-    int32_t readAt(int64_t offset, void* buffer, int32_t count) override {
-        if (failAt_ >= 0 && offset >= failAt_) return -1;
-        const int64_t end = failAt_ >= 0 ? failAt_ : static_cast<int64_t>(data_.size());
-        const auto n = static_cast<int32_t>(
-            std::max<int64_t>(0, std::min<int64_t>({count, step_, end - offset})));
-        std::memcpy(buffer, data_.data() + offset, static_cast<size_t>(n));
-        return n;
-    }
-
-  private:
-    std::string data_;
-    int32_t step_;
-    int64_t failAt_;
-};
-
-// A source over bytes in memory, as the tests below read it.
+// A source over bytes in memory, read `step` bytes at a time.
+template <typename Unit = unsigned char>
 struct Reading {
-    Reading(std::string data, int32_t step, int64_t failAt = -1) : input(data, step, failAt) {}
-    MemoryInput input;
-    Window<unsigned char> window{input, "", false};
-    Finder<unsigned char> finder;
-    MessageSource<unsigned char> source{window, finder};
+    Reading(std::string data, int32_t step, int64_t failAt = -1, bool msbFirst = false)
+        : input(data, step, failAt), window(input, "", msbFirst) {}
+    testutil::MemorySource input;
+    Window<Unit> window;
+    Finder<Unit> finder;
+    MessageSource<Unit> source{window, finder};
 };
 
 // Every message of text as a validator reads it, `count` bytes a read.
 template <typename Unit>
-std::vector<std::string> present(const std::string& text, Delimiter delimiter, int32_t count,
-                                 bool msbFirst = false) {
-    MemoryInput input(text, 7);
-    Window<Unit> window(input, "", msbFirst);
-    Finder<Unit> finder(delimiter);
-    MessageSource<Unit> source(window, finder);
+std::vector<std::string> present(const std::string& text, int32_t count, bool msbFirst = false) {
+    Reading<Unit> r(text, 7, -1, msbFirst);
+    auto& source = r.source;
     std::vector<std::string> messages;
     while (source.next()) {
         std::string bytes;
@@ -80,8 +59,8 @@ TEST(MessageSource, PresentsEachMessageWithSohWhateverTheReads) {
             wide.push_back(testutil::utf16(expected.back(), false));
         }
         for (const int32_t count : {1, 3, 16384}) {
-            EXPECT_EQ(present<unsigned char>(log, {}, count), expected) << count;
-            EXPECT_EQ(present<char16_t>(testutil::utf16(log, true), {}, count * 2, true), wide)
+            EXPECT_EQ(present<unsigned char>(log, count), expected) << count;
+            EXPECT_EQ(present<char16_t>(testutil::utf16(log, true), count * 2, true), wide)
                 << count;
         }
     }
@@ -90,7 +69,7 @@ TEST(MessageSource, PresentsEachMessageWithSohWhateverTheReads) {
 // Most places are held end to end (test_forms); not those after SOH as text, nor those
 // on a line joined to the message's.
 TEST(MessageSource, LocatesPresentedOffsetsAndGivesTheMessageAsTheFileHoldsIt) {
-    Reading r("x\n  8=FIX.4.4^A35=D^A54=Z^A\r\n   44=1<^A10=1^A\n8=FIX.4.4^A35=F", 5);
+    Reading<> r("x\n  8=FIX.4.4^A35=D^A54=Z^A\r\n   44=1<^A10=1^A\n8=FIX.4.4^A35=F", 5);
     auto& source = r.source;
     ASSERT_TRUE(source.next());
     // In "8=FIX.4.4|35=D|54=Z|44=1<|10=1|": "54=Z", "44=1<", "10=1".
@@ -116,10 +95,8 @@ TEST(MessageSource, LocatesPresentedOffsetsAndGivesTheMessageAsTheFileHoldsIt) {
 // The prefix of every message of text, its units narrowed, read `step` bytes at a time.
 template <typename Unit>
 std::vector<std::string> prefixes(const std::string& text, int32_t step) {
-    MemoryInput input(text, step);
-    Window<Unit> window(input, "", false);
-    Finder<Unit> finder;
-    MessageSource<Unit> source(window, finder);
+    Reading<Unit> r(text, step);
+    auto& source = r.source;
     std::vector<std::string> found;
     while (source.next()) {
         const std::basic_string<Unit>& prefix = source.prefix();
@@ -151,7 +128,7 @@ TEST(MessageSource, GivesTheTextBeforeEachMessageOnItsLine) {
 TEST(MessageSource, HoldsNoMoreOfALongMessageThanTheReaderMayGoBackTo) {
     const std::string value(6 << 20, 'v');
     const std::string text = "8=FIX.4.4|58=" + value + "|10=1|";
-    Reading r(text, 1 << 16);
+    Reading<> r(text, 1 << 16);
     auto& source = r.source;
     int drops = 0;
     source.onDrop([&drops] { ++drops; });
@@ -172,7 +149,7 @@ TEST(MessageSource, HoldsNoMoreOfALongMessageThanTheReaderMayGoBackTo) {
 }
 
 TEST(MessageSource, AFailedReadEndsTheMessageAndIsSeen) {
-    Reading r("8=FIX.4.4|35=D|58=abcdef", 4, 18);
+    Reading<> r("8=FIX.4.4|35=D|58=abcdef", 4, 18);
     ASSERT_TRUE(r.source.next());
     char buffer[64];
     EXPECT_EQ(r.source.readAt(0, buffer, sizeof buffer), 18);
@@ -183,7 +160,7 @@ TEST(MessageSource, AFailedReadEndsTheMessageAndIsSeen) {
 
 TEST(HistorySource, KeepsTheRecentPastAndServesWhatALookReadAhead) {
     const std::string text(3 << 20, 'x');
-    MemoryInput input(text, 1 << 16);
+    testutil::MemorySource input(text, 1 << 16);
     Window<unsigned char> window(input, "", false);
     HistorySource history(window, [](int64_t, const unsigned char*, size_t) {});
     std::vector<char> buffer(1 << 16);
@@ -202,7 +179,7 @@ TEST(HistorySource, KeepsTheRecentPastAndServesWhatALookReadAhead) {
 
 TEST(HistorySource, ALookReadsOnPastWhatTheReaderHasRead) {
     const std::string text = testutil::fix("8=FIX.4.4|9=5|35=D|10=000|");
-    MemoryInput input(text, 4);
+    testutil::MemorySource input(text, 4);
     Window<unsigned char> window(input, "", false);
     HistorySource history(window, [](int64_t, const unsigned char*, size_t) {});
     char buffer[64];

@@ -62,18 +62,6 @@ class SelectIgnoreTest(ProgramTest):
         self.assertEqual((done.returncode, "No schema" in done.stdout,
                           " 0 findings, 1 not validated;" in done.stdout), (2, False, True))
 
-    def test_unknown_codes_are_usage_errors(self):
-        order = self.write("order.fix", ORDER)
-        for args, error in [
-                (["--select", "KX7"], "--select takes finding codes such as KX201 or families "
-                 "such as KX4, not 'KX7'"),
-                (["--ignore", "KX201,,KX4"], "--ignore takes finding codes such as KX201 or "
-                 "families such as KX4, not ''")]:
-            with self.subTest(args=args):
-                done = self.run_cli(*args, order)
-                self.assertEqual((done.returncode, done.stdout, done.stderr.splitlines()[0]),
-                                 (2, "", "kxvalidate: " + error))
-
 # The format's own schema, as published with it.
 with open(os.path.join(os.path.dirname(os.path.abspath(__file__)),
                        "sarif-schema-2.1.0.json"), encoding="utf-8") as f:

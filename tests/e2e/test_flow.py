@@ -1,11 +1,11 @@
-"""End-to-end tests of how findings flow out: written as they are found, in the order of
-the files whatever the workers, in bounded memory, and every write checked."""
+"""End-to-end tests of how findings flow out: in the order of the files whatever the
+workers, in bounded memory, and every write checked (written as they are found:
+test_forms)."""
 
 import itertools
 import json
 import os
 import resource
-import select
 import signal
 import subprocess
 import threading
@@ -23,27 +23,6 @@ SANITIZED = os.environ.get("KXVALIDATE_SANITIZED") == "1"
 class FlowTest(ProgramTest):
     def command(self, *args):
         return RUNNER + [KXVALIDATE, "-s", self.schema] + list(args)
-
-    def test_a_finding_is_written_before_the_input_ends(self):
-        # With a worker to spare, the input is read on a thread of its own.
-        for jobs in ["1", "2"]:
-            with self.subTest(jobs=jobs):
-                child = subprocess.Popen(self.command("--format", "json", "-j", jobs, "-"),
-                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                         stderr=subprocess.DEVNULL)
-                try:
-                    child.stdin.write(lines(BAD, GOOD).encode())
-                    child.stdin.flush()
-                    ready, _, _ = select.select([child.stdout], [], [], 20)
-                    self.assertTrue(ready, "no finding while the input stays open")
-                    first = json.loads(child.stdout.readline())
-                    self.assertEqual((first["code"], first["message_number"]), ("KX201", 1))
-                finally:
-                    child.stdin.close()
-                    rest = child.stdout.read()
-                    child.stdout.close()
-                    child.wait(timeout=self.TIMEOUT)
-                self.assertIn(b'"file_summary"', rest)
 
     @unittest.skipIf(RUNNER or not os.path.exists("/dev/full"), "needs /dev/full")
     def test_a_failed_write_ends_the_run(self):

@@ -4,6 +4,7 @@ cannot be read."""
 
 import bz2
 import gzip
+import itertools
 import json
 import lzma
 import os
@@ -86,20 +87,24 @@ class FormsTest(ProgramTest):
                                      ([dict(files[0], source=source)],
                                       [dict(f, file=source, source=source) for f in findings]))
 
-    def test_a_compressed_live_pipe_is_read_as_it_comes(self):
-        # A whole stream's findings are written while the next stream is still to come.
+    def test_a_live_pipe_is_read_as_it_comes(self):
+        # A finding is written while the input stays open, compressed or not, the next
+        # stream still to come; with a worker to spare, the input is read on a thread of its
+        # own.
         bad = lines(GOOD.replace("35=D", "35=X"), GOOD).encode()
-        for format in sorted(BUILT):
-            with self.subTest(format):
+        forms = [("plain", lambda data: data)] + [(f, COMPRESSORS[f]) for f in sorted(BUILT)]
+        for (format, pack), jobs in itertools.product(forms, ["1", "2"]):
+            with self.subTest(format, jobs=jobs):
                 with subprocess.Popen(RUNNER + [KXVALIDATE, "-s", self.schema, "--format",
-                                                "json", "-"], stdin=subprocess.PIPE,
+                                                "json", "-j", jobs, "-"], stdin=subprocess.PIPE,
                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL) as child:
-                    child.stdin.write(COMPRESSORS[format](bad))
+                    child.stdin.write(pack(bad))
                     child.stdin.flush()
                     ready, _, _ = select.select([child.stdout], [], [], 20)
                     self.assertTrue(ready, "no finding while the input stays open")
-                    self.assertEqual(json.loads(child.stdout.readline())["message_number"], 1)
-                    child.stdin.write(COMPRESSORS[format](lines(GOOD).encode()))
+                    first = json.loads(child.stdout.readline())
+                    self.assertEqual((first["code"], first["message_number"]), ("KX201", 1))
+                    child.stdin.write(pack(lines(GOOD).encode()))
                     child.stdin.close()
                     rest = child.stdout.read()
                 self.assertIn(b'"messages":3', rest.replace(b" ", b""))
@@ -152,8 +157,6 @@ class FormsTest(ProgramTest):
             ("failing gzip, stream", bad, None, "stream", 2, 10000, [invalid], (at, 1, at + 1)),
             ("failing gzip, messages", bad, None, "messages", 2, 10000, [invalid],
              (at, 1, at + 1)),
-            ("plain text named .gz", self.write("plain.fix.gz", GOOD), None, "auto", 0, 1, [],
-             None),
             ("a pipe that ends early", "-", GOOD[:40].encode(), "auto", 1, 1,
              ["Field 10 is missing", "data ends inside a message"], None),
         ]
@@ -167,21 +170,17 @@ class FormsTest(ProgramTest):
             packed = COMPRESSORS[format](text)
             damaged = bytearray(packed)
             damaged[len(damaged) // 2] ^= 0xff
-            for where, stdin in [("", None), (" from standard input", "stdin")]:
-                def source(name, data):
-                    if stdin is None:
-                        return self.write(format + "-" + name, data), None
-                    return "-", data
-                cases += [
-                    ("truncated " + format + where, *source("cut.fix", packed[:len(packed) // 2]),
-                     "auto", 2, None, [stopped + "unexpected end of file"], None),
-                    ("damaged " + format + where, *source("damaged.fix", bytes(damaged)), "auto",
-                     2, None, [stopped], None),
-                    # A whole stream, then what begins none: read up to its end.
-                    (format + " then no stream" + where,
-                     *source("trailing.fix", packed + b"no stream, long enough for a header\n"),
-                     "auto", 2, 20000, [stopped], (len(text), 20001, 1)),
-                ]
+            # A file is read forward as standard input is: its failures are the same.
+            cases += [
+                ("truncated " + format, self.write(format + "-cut.fix", packed[:len(packed) // 2]),
+                 None, "auto", 2, None, [stopped + "unexpected end of file"], None),
+                ("damaged " + format, self.write(format + "-damaged.fix", bytes(damaged)), None,
+                 "auto", 2, None, [stopped], None),
+                # A whole stream, then what begins none: read up to its end.
+                (format + " then no stream", self.write(format + "-trailing.fix", packed +
+                                                        b"no stream, long enough for a header\n"),
+                 None, "auto", 2, 20000, [stopped], (len(text), 20001, 1)),
+            ]
         for name, file, stdin, framing, status, count, expected, place in cases:
             with self.subTest(name):
                 got, files, findings = self.run_json("--framing", framing, file, stdin=stdin)

@@ -211,6 +211,10 @@ class KxvalidateTest(ProgramTest):
                 (["-o", "NoSuchOption=1", "f.fix"],
                  "kxvalidate: the validator has no option NoSuchOption" + again),
                 ([], "kxvalidate: no file to validate" + again),
+                (["--select", "KX7", unicode], "kxvalidate: --select takes finding codes such as "
+                 "KX201 or families such as KX4, not 'KX7'" + again),
+                (["--ignore", "KX201,,KX4", unicode], "kxvalidate: --ignore takes finding codes "
+                 "such as KX201 or families such as KX4, not ''" + again),
                 (["--report", nowhere, unicode],
                  f"kxvalidate: cannot write {nowhere}: No such file or directory\n"),
                 # Said once, not once a file.

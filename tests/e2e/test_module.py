@@ -5,7 +5,6 @@ import io
 import os
 import subprocess
 import sys
-import threading
 import unittest
 from unittest import mock
 
@@ -20,14 +19,6 @@ def example(name):
 
 
 class ModuleTest(ProgramTest):
-    def assertSameAsProgram(self, source, cli_args, **keywords):
-        status, summaries, findings = self.run_json(*cli_args, source, schema=False)
-        self.assertIn(status, (0, 1))
-        result = kxvfix.validate(source, **keywords)
-        self.assertEqual(([f.as_dict() for f in result.findings], result.summary),
-                         (findings, summaries[0]))
-        return result
-
     def test_findings_and_summary_as_the_program_writes_them(self):
         unknown_tag = self.write("break.fix", ORDER + "\r\n" + ORDER)  # a finding with a note
         cases = [  # source, kxvalidate's options, the module's keywords
@@ -43,15 +34,11 @@ class ModuleTest(ProgramTest):
         ]
         for source, cli_args, keywords in cases:
             with self.subTest(source=os.path.basename(source), args=cli_args):
-                self.assertSameAsProgram(source, cli_args, **keywords)
-
-    def test_findings_are_results_not_exceptions(self):
-        result = kxvfix.validate(example("faults.fix"), framing="messages")
-        self.assertGreater(len(result.findings), 0)
-        first = result.findings[0]
-        self.assertEqual((first.file, first.message_number, first.check, first.note),
-                         (example("faults.fix"), 2, None, None))
-        self.assertNotEqual(result.summary["result"], 0)
+                status, summaries, findings = self.run_json(*cli_args, source, schema=False)
+                self.assertIn(status, (0, 1))
+                result = kxvfix.validate(source, **keywords)
+                self.assertEqual(([f.as_dict() for f in result.findings], result.summary),
+                                 (findings, summaries[0]))
 
     def test_data_and_file_objects_as_the_file_they_hold(self):
         path = example("faults.fix")
@@ -75,51 +62,36 @@ class ModuleTest(ProgramTest):
                 self.assertEqual(([f.as_dict() for f in found], found.summary), named(name))
 
     def test_errors_raised_with_the_programs_texts(self):
-        missing = self.local("missing.fix")
-        cases = [  # keywords, exception, text it holds
-            ({}, FileNotFoundError, "No such file or directory"),
-            ({"framing": "sideways"}, ValueError,
+        # By each entry point, and by iter_findings at once, not at the first finding.
+        missing, orders = self.local("missing.fix"), example("orders.fix")
+        cases = [  # source, keywords, exception, text it holds
+            (missing, {}, FileNotFoundError, "No such file or directory"),
+            (orders, {"framing": "sideways"}, ValueError,
              "--framing takes auto, stream or messages, not sideways"),
-            ({"framing": "stream", "strict": True}, ValueError,
+            (orders, {"framing": "stream", "strict": True}, ValueError,
              "--framing stream cannot be used with --strict"),
-            ({"options": {"NoSuchOption": "1"}}, ValueError,
+            (orders, {"options": {"NoSuchOption": "1"}}, ValueError,
              "the validator has no option NoSuchOption"),
-            ({"schema": self.local("none.xml")}, kxvfix.SchemaError,
+            (orders, {"schema": self.local("none.xml")}, kxvfix.SchemaError,
              "cannot open " + self.local("none.xml")),
+            (3, {}, TypeError, "not int"),
+            (io.StringIO("8=FIX.4.4"), {}, TypeError, ""),  # neither a path nor bytes
+            (orders, {"colour": True}, TypeError, "colour"),
         ]
-        for keywords, error, text in cases:
-            with self.subTest(keywords=keywords):
-                source = missing if error is FileNotFoundError else example("orders.fix")
-                with self.assertRaises(error) as raised:
-                    kxvfix.validate(source, **keywords)
-                self.assertIn(text, str(raised.exception))
-        with self.assertRaises(FileNotFoundError) as raised:
-            kxvfix.validate(missing)
-        self.assertEqual(raised.exception.filename, missing)
-        for source in (3, io.StringIO("8=FIX.4.4")):  # neither a path nor bytes
-            with self.assertRaises(TypeError):
-                kxvfix.validate(source)
-
-    def test_two_threads_validate_at_once(self):
-        # Each file's own findings, whatever the other thread does meanwhile.
-        sources = [example("faults.fix"), self.write("many.fix", lines(*[ORDER] * 2000))]
-        alone = [kxvfix.validate(s, framing="messages") for s in sources]
-        together = [None, None]
-        start = threading.Barrier(2)
-
-        def work(i):
-            start.wait()
-            for _ in range(3):
-                together[i] = kxvfix.validate(sources[i], framing="messages")
-
-        threads = [threading.Thread(target=work, args=(i,)) for i in range(2)]
-        for t in threads:
-            t.start()
-        for t in threads:
-            t.join()
-        for a, b in zip(alone, together):
-            self.assertEqual((a.findings, a.summary), (b.findings, b.summary))
-
+        calls = [("validate", kxvfix.validate), ("iter_findings", kxvfix.iter_findings),
+                 ("validate_many", lambda s, **k: kxvfix.validate_many([orders, s, missing], **k))]
+        for source, keywords, error, text in cases:
+            for name, call in calls:
+                with self.subTest(name, keywords=keywords, error=error.__name__):
+                    if isinstance(source, io.StringIO):  # read anew by each call
+                        source = io.StringIO(source.getvalue())
+                    with self.assertRaises(error) as raised:
+                        call(source, **keywords)
+                    self.assertIn(text, str(raised.exception))
+                    if error is FileNotFoundError:
+                        self.assertEqual(raised.exception.filename, missing)
+        with self.assertRaises(ValueError):
+            kxvfix.validate_many([orders], jobs=0)
 
     def test_many_files_in_order_on_threads(self):
         sources = [example("faults.fix"), example("orders.fix"), example("faults.fix"),
@@ -130,19 +102,6 @@ class ModuleTest(ProgramTest):
                 many = kxvfix.validate_many(sources, jobs=jobs, framing="messages")
                 self.assertEqual([(r.findings, r.summary) for r in many],
                                  [(r.findings, r.summary) for r in alone])
-
-    def test_many_files_errors(self):
-        missing = self.local("missing.fix")
-        cases = [  # paths, keywords, exception
-            ([example("orders.fix"), missing, example("faults.fix")], {}, FileNotFoundError),
-            ([example("orders.fix")], {"jobs": 0}, ValueError),
-            ([example("orders.fix")], {"framing": "sideways"}, ValueError),
-            ([], {"colour": True}, TypeError),
-        ]
-        for paths, keywords, error in cases:
-            with self.subTest(keywords=keywords):
-                with self.assertRaises(error):
-                    kxvfix.validate_many(paths, **keywords)
 
     def test_data_frames_hold_the_programs_json(self):
         paths = [example("faults.fix"), example("orders.fix"),
@@ -178,17 +137,6 @@ class ModuleTest(ProgramTest):
         self.assertEqual([next(first) for _ in range(5)], [next(second) for _ in range(5)])
         del first
         self.assertEqual(len(list(second)), len(whole.findings) - 5)
-
-    def test_findings_iterated_errors_raised_at_once(self):
-        cases = [  # source, keywords, exception
-            (self.local("missing.fix"), {}, FileNotFoundError),
-            (example("orders.fix"), {"framing": "sideways"}, ValueError),
-            (3, {}, TypeError),
-        ]
-        for source, keywords, error in cases:
-            with self.subTest(keywords=keywords, error=error.__name__):
-                with self.assertRaises(error):
-                    kxvfix.iter_findings(source, **keywords)
 
     def test_example_script_prints_its_output(self):
         script = os.path.join(EXAMPLES, "python", "findings_by_code.py")

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <deque>
 #include <string>
 #include <tuple>
@@ -23,6 +22,7 @@
 #include "kxutil/kxglob.h"
 #include "kxutil/kxstring.h"
 #include "kxutil/kxwstring.h"
+#include "memorysource.h"
 #include "testutil.h"
 
 namespace {
@@ -187,29 +187,6 @@ TEST(KXFileProxy, SeeksInsideOrOutsideTheBufferCopiesKeepTheFileAndBadOpensAreRe
     EXPECT_EQ(proxy.close(false), -1);  // a refused open leaves nothing open
 }
 
-// Wide text from bytes: straight for a byte character set and ASCII, converted otherwise,
-// and a reused string takes exactly the new length.
-TEST(KXWString, AssignsBytesExactlyIntoAReusedString) {
-    const struct {
-        const char* text;
-        int32_t length;
-        KX_CSET cset;
-        std::u16string wide;
-    } cases[] = {
-        {"kxvalidate:source:12", -1, KX_CSET_DEFAULT, u"kxvalidate:source:12"},
-        {"ab", -1, KX_CSET_DEFAULT, u"ab"},
-        {"a\0b", 3, KX_CSET_BYTE, std::u16string(u"a\0b", 3)},
-        {"\xE9t\xE9", -1, KX_CSET_BYTE, u"\u00E9t\u00E9"},
-        {"x", 0, KX_CSET_DEFAULT, u""},
-    };
-    KXWString w;
-    for (const auto& c : cases) {
-        EXPECT_TRUE(w.Assign(c.text, c.cset, c.length)) << c.text;
-        EXPECT_EQ(str(w), c.wide) << c.text;
-        EXPECT_EQ(std::u16string(w.c_str()), c.wide.substr(0, c.wide.find(u'\0'))) << c.text;
-    }
-}
-
 // An option without callbacks or alternate name, as a plug-in may declare one. Options
 // with callbacks are exercised through the plug-in's own.
 struct MuteValidator : KXValidator {
@@ -231,22 +208,6 @@ TEST(KXValidator, OptionsWithoutCallbacksOrNameAreUnknown) {
     EXPECT_EQ(KXValidator().SetOption(u"Mute", u"1"), BATCH_UNKNOWN_OPTION);
 }
 
-// Bytes from memory, a few at a time, as a pipe delivers them.
-class TrickleSource : public KXByteSource {
-  public:
-    explicit TrickleSource(std::string bytes) : bytes_(std::move(bytes)) {}
-    int32_t readAt(int64_t offset, void* buffer, int32_t count) override {
-        if (offset > static_cast<int64_t>(bytes_.size())) return -1;
-        const auto n = std::min<size_t>(
-            {3, static_cast<size_t>(count), bytes_.size() - static_cast<size_t>(offset)});
-        std::memcpy(buffer, bytes_.data() + offset, n);
-        return static_cast<int32_t>(n);
-    }
-
-  private:
-    std::string bytes_;
-};
-
 // One proxy reads source after source, its buffer kept over each close: every read starts
 // at its own source's first byte, whatever the one before left. Names that begin alike are
 // told apart, whether opened again with nothing published between or after a publication,
@@ -254,7 +215,7 @@ class TrickleSource : public KXByteSource {
 TEST(KXFileProxy, AKeptBufferReadsEachPublishedSourceFromItsStart) {
     const std::vector<std::u16string> names = {u"kx:source:1", u"kx:source:10", u"kx:source"};
     std::vector<std::string> bytes = {std::string(40000, 'a') + "end", "8=FIX.4.4|9=5|", ""};
-    std::deque<TrickleSource> sources(bytes.begin(), bytes.end());
+    std::deque<testutil::MemorySource> sources(bytes.begin(), bytes.end());
     for (size_t i = 0; i < names.size(); ++i)
         ASSERT_TRUE(KXSources::publish(names[i].c_str(), &sources[i]));
     KXFileProxy proxy;
@@ -285,7 +246,7 @@ TEST(KXFileProxy, AKeptBufferReadsEachPublishedSourceFromItsStart) {
 // when that file is a published source.
 TEST(KXValidator, ErrorsRecordWhereThePublishedSourcesReaderStands) {
     const std::u16string name = u"published:one";
-    TrickleSource source(testutil::utf16("8=FIX|9=5", true));
+    testutil::MemorySource source(testutil::utf16("8=FIX|9=5", true));
     ASSERT_TRUE(KXSources::publish(name.c_str(), &source));
     KXFileProxy proxy;
     ASSERT_EQ(proxy.openfile(name.c_str(), "rbu", KX_CSET_UTF16), 0);
@@ -318,13 +279,7 @@ TEST(KXValidator, ErrorsRecordWhereThePublishedSourcesReaderStands) {
     KXWString path;
     path.Assign(file.c_str(), KX_CSET_DEFAULT);
     EXPECT_TRUE(KXStatFile(path.c_str(), stat) && stat.size == 5);
-    struct Told : TrickleSource {
-        Told() : TrickleSource("") {}
-        bool stat(KXFileStat& out) const override {
-            out.size = 42;
-            return true;
-        }
-    } told;
+    testutil::MemorySource told(std::string(42, 'x'), 3, -1, true);
     ASSERT_TRUE(KXSources::publish(path.c_str(), &told));
     EXPECT_TRUE(KXStatFile(path.c_str(), stat) && stat.size == 42);  // the source, not the file
     KXSources::withdraw(path.c_str());

@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 #include <xercesc/util/PlatformUtils.hpp>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +12,7 @@
 
 #include "kxutil/kxbytesource.h"
 #include "kxutil/kxglob.h"
+#include "memorysource.h"
 #include "schema/fixfieldlist.h"
 #include "schema/loadschema.h"
 #include "schema/schemacache.h"
@@ -291,31 +290,42 @@ std::string value35(SchemaCache& cache, const std::string& path, std::vector<std
 }
 
 // Every change is made at once, in the file system's same tick and at the same size, so
-// that only the content can tell; the DTD's own changes count as the schema's.
+// that only the content can tell; changes of the DTD and of the entity it declares count as
+// the schema's. That relative entity is found beside the DTD, not beside the schema (where
+// a file of the same name waits to be read by mistake).
 TEST(SchemaCache, KeepsAModelOnlyWhileEveryFileItWasMadeOfIsUnchanged) {
-    const testutil::TempFile schema("", ".xml");
-    const std::string dtd = schema.path() + ".dtd";
-    const std::string dtdName = dtd.substr(dtd.find_last_of("/\\") + 1);
-    const auto schemaText = [&](char type) {
-        // The attribute declared twice draws a warning, which every call writes again.
-        return "<!DOCTYPE S [<!ENTITY % d SYSTEM '" + dtdName +
-               "'> %d;]><S><Transaction><Field><Tag>35</Tag><Value>" + type +
-               "|&more;</Value></Field></Transaction></S>";
+    const std::string dir = testutil::temporaryName("");
+    std::remove(dir.c_str());
+    const std::string schema = dir + "/schema.xml", dtd = dir + "/dtd/defs.dtd",
+                      members = dir + "/dtd/parts/members.ent";
+    for (const std::string& d : {dir + "/dtd/parts", dir + "/parts"})
+        ASSERT_TRUE(std::filesystem::create_directories(d)) << d;
+    const auto schemaText = [](char type) {
+        return "<!DOCTYPE S [<!ENTITY % d SYSTEM 'dtd/defs.dtd'> %d;]><S><Transaction><Field>"
+               "<Tag>35</Tag><Value>" +
+               std::string(1, type) + "|&more;</Value></Field></Transaction></S>";
     };
-    const std::string warn = "<!ATTLIST S a CDATA #IMPLIED><!ATTLIST S a CDATA #IMPLIED>";
+    // The attribute declared twice draws a warning, which every load writes again.
+    const auto dtdText = [](const std::string& attribute) {
+        return "<!ATTLIST S " + attribute + " CDATA #IMPLIED><!ATTLIST S " + attribute +
+               " CDATA #IMPLIED><!ENTITY more SYSTEM 'parts/members.ent'>";
+    };
     const struct {
         const char* change;
         std::string file, text, expected;
         uint32_t parses;
     } steps[] = {
-        {"first load", dtd, warn + "<!ENTITY more 'G'>", "D|G", 1},
+        {"first load", dtd, dtdText("a"), "D|G", 1},
         {"unchanged", "", "", "D|G", 1},
-        {"schema rewritten", schema.path(), schemaText('F'), "F|G", 2},
+        {"schema rewritten", schema, schemaText('F'), "F|G", 2},
         {"unchanged again", "", "", "F|G", 2},
-        {"DTD rewritten", dtd, warn + "<!ENTITY more 'H'>", "F|H", 3},
-        {"schema removed", schema.path(), "", "none", 4},
+        {"DTD rewritten", dtd, dtdText("b"), "F|G", 3},
+        {"entity rewritten", members, "H", "F|H", 4},
+        {"schema removed", schema, "", "none", 5},
     };
-    write(schema.path(), schemaText('D'));
+    write(schema, schemaText('D'));
+    write(members, "G");
+    write(dir + "/parts/members.ent", "X");
     SchemaCache cache;
     for (const auto& step : steps) {
         SCOPED_TRACE(step.change);
@@ -325,35 +335,12 @@ TEST(SchemaCache, KeepsAModelOnlyWhileEveryFileItWasMadeOfIsUnchanged) {
             write(step.file, step.text);
         }
         std::vector<std::string> log;
-        EXPECT_EQ(value35(cache, schema.path(), log), step.expected);
+        EXPECT_EQ(value35(cache, schema, log), step.expected);
         EXPECT_EQ(cache.parses(), step.parses);
         EXPECT_EQ(log.size(), step.expected == "none" ? 0U : 1U);  // the warning, each time
     }
-    std::remove(dtd.c_str());
+    EXPECT_EQ(std::filesystem::remove_all(dir), 7u);
 }
-
-// A schema presented from memory under its path, as a host presents one.
-class MemorySchema : public KXByteSource {
-  public:
-    MemorySchema(std::string text, bool fixed) : text_(std::move(text)), fixed_(fixed) {}
-    void rewrite(std::string text) { text_ = std::move(text); }
-    int32_t readAt(int64_t offset, void* buffer, int32_t count) override {
-        if (offset > static_cast<int64_t>(text_.size())) return -1;
-        const size_t n =
-            std::min(static_cast<size_t>(count), text_.size() - static_cast<size_t>(offset));
-        std::memcpy(buffer, text_.data() + offset, n);
-        return static_cast<int32_t>(n);
-    }
-    bool stat(KXFileStat& out) const override {
-        out = KXFileStat{7, 7, static_cast<int64_t>(text_.size()), 0, 0};
-        return true;
-    }
-    bool fixed() const override { return fixed_; }
-
-  private:
-    std::string text_;
-    bool fixed_;
-};
 
 // A fixed source is kept without asking until the publications change, and then asked
 // again; a source that is not fixed is asked on every call.
@@ -365,13 +352,14 @@ TEST(SchemaCache, AFixedPublishedSchemaIsAskedAgainOnlyAfterThePublicationsChang
         return "<S><Transaction><Field><Tag>35</Tag><Value>" + value +
                "</Value></Field></Transaction></S>";
     };
-    MemorySchema first(text("D"), true);
-    MemorySchema second(text("FF"), true);  // another size: another stat
-    MemorySchema changing(text("G"), false);
+    // Presented from memory under its path, as a host presents one.
+    testutil::MemorySource first(text("D"), 3, -1, true, true);
+    testutil::MemorySource second(text("FF"), 3, -1, true, true);  // another size: another stat
+    testutil::MemorySource changing(text("G"), 3, -1, true, false);
     // Who is published, what is rewritten in place, what 35 admits, parses so far.
     const struct {
-        MemorySchema* publish;
-        MemorySchema* rewrite;
+        testutil::MemorySource* publish;
+        testutil::MemorySource* rewrite;
         std::string rewritten, expected;
         uint32_t parses;
     } steps[] = {
@@ -395,42 +383,6 @@ TEST(SchemaCache, AFixedPublishedSchemaIsAskedAgainOnlyAfterThePublicationsChang
         EXPECT_EQ(cache.parses(), step.parses);
     }
     KXSources::withdraw(name.c_str());
-}
-
-// A relative external entity is found beside the DTD that declares it, not beside the
-// schema that uses it (where a file of the same name waits to be read by mistake), and an
-// edit of it counts as the schema's.
-TEST(SchemaCache, FindsAnEntityBesideTheDTDThatDeclaresItAndSeesItsEdits) {
-    const std::string dir = testutil::temporaryName("");
-    std::remove(dir.c_str());
-    const std::string schema = dir + "/schema.xml", dtd = dir + "/dtd/defs.dtd",
-                      members = dir + "/dtd/parts/members.ent", decoy = dir + "/parts/members.ent";
-    for (const std::string& d : {dir + "/dtd/parts", dir + "/parts"})
-        ASSERT_TRUE(std::filesystem::create_directories(d)) << d;
-    write(schema,
-          "<!DOCTYPE S [<!ENTITY % defs SYSTEM 'dtd/defs.dtd'> %defs;]><S><Transaction>"
-          "<Field><Tag>35</Tag><Value>&members;</Value></Field></Transaction></S>");
-    write(dtd, "<!ENTITY members SYSTEM 'parts/members.ent'>");
-    write(decoy, "X|Y");
-    const struct {
-        const char* change;
-        std::string text, expected;
-        uint32_t parses;
-    } steps[] = {
-        {"first load", "D|F", "D|F", 1},
-        {"unchanged", "", "D|F", 1},
-        {"entity rewritten", "D|G", "D|G", 2},
-    };
-    SchemaCache cache;
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.change);
-        if (!step.text.empty()) write(members, step.text);
-        std::vector<std::string> log;
-        EXPECT_EQ(value35(cache, schema, log), step.expected);
-        EXPECT_EQ(cache.parses(), step.parses);
-        EXPECT_EQ(log, std::vector<std::string>{});
-    }
-    EXPECT_EQ(std::filesystem::remove_all(dir), 8u);
 }
 
 TEST(SchemaCache, AFileThatLooksTheSameIsReadAgainWhileItsTimesAreRecent) {
