@@ -172,7 +172,7 @@ class CheckRun {
             for (const auto& [tag, f] : d->fields) most = std::max(most, tag);  // counters too
         }
         if (most >= kMostTag) return;
-        std::vector<std::uint8_t> kinds(static_cast<std::size_t>(most) + 1, 0);
+        std::vector<std::uint16_t> kinds(static_cast<std::size_t>(most) + 1, 0);
         for (const Dictionary* d : {&transport_, application_}) {
             if (d == nullptr) continue;
             for (const auto& [tag, f] : d->fields)
@@ -185,17 +185,19 @@ class CheckRun {
     }
 
     // Of a tag some dictionary defines, all but kCounter.
-    std::uint8_t kindOfDefined(std::int32_t tag) const {
+    std::uint16_t kindOfDefined(std::int32_t tag) const {
         const FieldDef* f = fieldOf(tag);
-        std::uint8_t kind = Checker::kDefined;
+        auto kind =
+            static_cast<std::uint16_t>(Checker::kDefined | static_cast<unsigned>(f->type) << 8);
         if (f->lengthTag != 0) kind |= Checker::kData;
         if ((f->type != FieldType::String || f->enumerated()) && tag != 8 && tag != 10)
             kind |= Checker::kTyped;
+        if (f->enumerated() && tag != 35) kind |= Checker::kEnumerated;
         return kind;
     }
 
-    std::uint8_t kindOf(std::int32_t tag) const {
-        const std::vector<std::uint8_t>& kinds = c_.shapes_.kinds;
+    std::uint16_t kindOf(std::int32_t tag) const {
+        const std::vector<std::uint16_t>& kinds = c_.shapes_.kinds;
         const auto at = static_cast<std::size_t>(tag);
         if (at < kinds.size()) return kinds[at];
         if (!kinds.empty() || fieldOf(tag) == nullptr) return 0;
@@ -520,16 +522,17 @@ class CheckRun {
             return;
         }
         if ((tok.kind & Checker::kTyped) == 0 || !sw_.validateDataFormats) return;
-        const FieldDef* f = fieldOf(tok.tag);
+        // The kind tells the type, so that only a list's look-up reads the definition.
+        const auto type = static_cast<FieldType>(tok.kind >> 8);
         const std::string_view v = value(tok);
-        if (tok.badDataLength || !validFormat(f->type, v)) {
+        if (tok.badDataLength || !validFormat(type, v)) {
             report(6, "ValidateDataFormats", KXFinding::BadDataFormat, tok);
             return;
         }
-        // An unknown MsgType is reported as such, not as a value out of range.
-        if (!f->enumerated() || tok.tag == 35) return;
+        if ((tok.kind & Checker::kEnumerated) == 0) return;
+        const FieldDef* f = fieldOf(tok.tag);
         bool allowed = true;
-        if (multipleValue(f->type)) {
+        if (multipleValue(type)) {
             std::size_t start = 0;
             while (allowed && start <= v.size()) {
                 std::size_t end = v.find(' ', start);

@@ -69,16 +69,18 @@ class Checker {
     std::int64_t delimiterInData() const { return delimiterInData_; }
 
   private:
-    // What the checks need of a tag, looked up once per field.
-    enum TagKind : std::uint8_t {
-        kDefined = 1,  // a dictionary defines it
-        kCounter = 2,  // it counts a group somewhere
-        kData = 4,     // a DATA field, read by the length its LENGTH field gives
-        kTyped = 8,    // its value has a format or values to check (not BeginString, CheckSum)
+    // What the checks need of a tag, looked up once per field: these bits, and the
+    // FieldType of its value in the high byte.
+    enum TagKind : std::uint16_t {
+        kDefined = 1,      // a dictionary defines it
+        kCounter = 2,      // it counts a group somewhere
+        kData = 4,         // a DATA field, read by the length its LENGTH field gives
+        kTyped = 8,        // its value has a format or values to check (not BeginString, CheckSum)
+        kEnumerated = 16,  // its value is one of a list (not MsgType: unknown is its own finding)
     };
     struct Token {
         std::int32_t tag;  // 0 when the tag is not a number, -1 when the field has no '='
-        std::uint8_t kind;
+        std::uint16_t kind;
         bool badDataLength;
         std::size_t tagAt, valueAt, valueSize;
     };
@@ -118,7 +120,7 @@ class Checker {
         const Dictionary* application = nullptr;
         // By tag, up to the largest the dictionaries define; empty when that is too large
         // to keep so, and then no shape is remembered.
-        std::vector<std::uint8_t> kinds;
+        std::vector<std::uint16_t> kinds;
         std::unordered_set<Shape, ShapeHash, ShapeEqual> sound;
         std::size_t held = 0;  // values in sound, which is bounded
     };
