@@ -297,7 +297,8 @@ class CheckRun {
             shape[shaped++] = tag;
             if (tag == 35) {
                 shape[shaped++] = static_cast<std::int32_t>(t.valueSize);
-                for (std::size_t i = t.valueAt; i < end; ++i) shape[shaped++] = m[i];
+                for (std::size_t i = t.valueAt; i < end; ++i)
+                    shape[shaped++] = static_cast<unsigned char>(m[i]);
             } else if ((t.kind & Checker::kCounter) != 0) {
                 const std::int64_t declared = unsignedValue(value(t));
                 shape[shaped++] =
