@@ -117,9 +117,8 @@ class CheckRun {
           tokens_(checker.tokens_) {}
 
     void run() {
-        Checker::Shapes& shapes = c_.shapes_;
-        if (shapes.transport != &transport_ || shapes.application != application_)
-            forgetShapes(shapes);
+        shapes_ = &shapesOfPair();
+        Checker::Shapes& shapes = *shapes_;
         const bool described = tokenise();
         if (sw_.validateLengthAndChecksum) lengthAndChecksum();
         if (sw_.validateFieldsOutOfOrder) leadingFields();
@@ -133,7 +132,7 @@ class CheckRun {
         walk();
         if (!described || structural_) return;
         // Bounded: a log of ever new shapes starts the set afresh.
-        constexpr std::size_t kMostHeld = std::size_t{1} << 20;
+        constexpr std::size_t kMostHeld = std::size_t{1} << 18;
         if (shapes.held + shape.size > kMostHeld) {
             shapes.sound.clear();
             shapes.held = 0;
@@ -160,8 +159,26 @@ class CheckRun {
 
     std::string_view value(const Token& t) const { return {m_.data() + t.valueAt, t.valueSize}; }
 
-    // Shapes and tag kinds are the dictionaries'.
-    void forgetShapes(Checker::Shapes& shapes) const {
+    // The shapes and tag kinds of the message's dictionaries, made first among those kept.
+    Checker::Shapes& shapesOfPair() {
+        std::vector<Checker::Shapes>& kept = c_.shapes_;
+        if (!kept.empty() && kept.front().transport == &transport_ &&
+            kept.front().application == application_)
+            return kept.front();
+        auto it = std::find_if(kept.begin(), kept.end(), [&](const Checker::Shapes& s) {
+            return s.transport == &transport_ && s.application == application_;
+        });
+        if (it == kept.end()) {
+            constexpr std::size_t kMostPairs = 4;
+            if (kept.size() < kMostPairs) kept.emplace_back();
+            it = kept.end() - 1;  // new, or the one used longest ago
+            makeShapes(*it);
+        }
+        std::rotate(kept.begin(), it, it + 1);
+        return kept.front();
+    }
+
+    void makeShapes(Checker::Shapes& shapes) const {
         shapes = Checker::Shapes{};
         shapes.transport = &transport_;
         shapes.application = application_;
@@ -197,7 +214,7 @@ class CheckRun {
     }
 
     std::uint16_t kindOf(std::int32_t tag) const {
-        const std::vector<std::uint16_t>& kinds = c_.shapes_.kinds;
+        const std::vector<std::uint16_t>& kinds = shapes_->kinds;
         const auto at = static_cast<std::size_t>(tag);
         if (at < kinds.size()) return kinds[at];
         if (!kinds.empty() || fieldOf(tag) == nullptr) return 0;
@@ -242,7 +259,7 @@ class CheckRun {
         if (items.size() < 1 + 2 * fields + m_.size()) items.resize(1 + 2 * fields + m_.size());
         std::int32_t* const shape = items.data();
         std::size_t shaped = 0;
-        bool described = !c_.shapes_.kinds.empty();
+        bool described = !shapes_->kinds.empty();
         shape[shaped++] = static_cast<std::int32_t>(switchBits(sw_));
         const char* const m = m_.data();
         std::size_t n = 0;
@@ -564,6 +581,7 @@ class CheckRun {
     std::size_t bodyLength_ = kNone, checkSum_ = kNone;  // the first of each
     std::size_t top_ = 0;                                // the end of the open lists' stamps
     std::uint32_t* stamps_ = nullptr;                    // c_.stamps_'s, renewed as it grows
+    Checker::Shapes* shapes_ = nullptr;                  // of the message's dictionaries
     bool structural_ = false;  // a finding other than of a value, length or sum
 };
 

@@ -92,7 +92,7 @@ class Checker {
         std::size_t next(std::size_t pos) const;
         // The sum of the message's bytes modulo 256, taken in the same pass.
         std::uint8_t sum() const { return sum_; }
-        std::size_t count() const { return count_; }
+        std::size_t count() const { return count_; }  // of SOHs
 
       private:
         std::vector<std::uint64_t> words_;
@@ -125,7 +125,9 @@ class Checker {
         std::size_t held = 0;  // values in sound, which is bounded
     };
     friend class CheckRun;
-    Shapes shapes_;
+    // Of the last few pairs of dictionaries met, the one used last first: a log of several
+    // sessions moves between them message by message.
+    std::vector<Shapes> shapes_;
     Shape current_;  // of the message under check
     Sohs sohs_;
     std::vector<Token> tokens_;          // the first of them hold the message's fields

@@ -40,6 +40,7 @@ struct Version {
     const char* application;
 };
 const Version kFix42{"FIX.4.2", "FIX42.xml", nullptr}, kFix44{"FIX.4.4", "FIX44.xml", nullptr},
+    kFix50{"FIXT.1.1", "FIXT11.xml", "FIX50.xml"},
     kFix50Sp2{"FIXT.1.1", "FIXT11.xml", "FIX50SP2.xml"};
 
 const Dictionary* applicationOf(const Version& v) {
@@ -306,7 +307,7 @@ TEST(DictionaryChecks, LengthAndChecksum) {
 
 // A checker that found a message's shape sound checks only the values of the next message
 // of that shape; each case is a sound message and one with the same tags in the same order
-// that only a whole check tells apart.
+// that only a whole check tells apart, a message of other dictionaries between them.
 TEST(DictionaryChecks, ARememberedShapeHidesNoFault) {
     const std::string order = "11=X|21=1|55=IBM|54=1|60=20261207-20:00:00|38=100|40=1|";
     const std::string parties = "453=2|448=A|447=D|452=1|448=B|447=D|452=3|";
@@ -323,6 +324,8 @@ TEST(DictionaryChecks, ARememberedShapeHidesNoFault) {
         {"the switches", h("D", order + "150=0|"), h("D", order + "150=0|"), true},
         {"the dictionary", h("D", order + "75=20261207|"), h("D", order + "75=20261207|"), false,
          kFix44, kFix42},
+        {"the application dictionary", h("D", order + "1300=X|"), h("D", order + "1300=X|"), false,
+         kFix50Sp2, kFix50},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
@@ -334,6 +337,9 @@ TEST(DictionaryChecks, ARememberedShapeHidesNoFault) {
         checker.check(message(v, c.sound), shipped(v.transport), applicationOf(v), soundSwitches,
                       first);
         ASSERT_TRUE(first.empty()) << describe(first);
+        // Another pair of dictionaries in between, whose shapes are kept apart.
+        checker.check(message(kFix50Sp2, h("0", "")), shipped(kFix50Sp2.transport),
+                      applicationOf(kFix50Sp2), {}, first);
         const std::string faulty = message(c.version, c.faulty);
         checker.check(faulty, shipped(c.version.transport), applicationOf(c.version), {}, second);
         kxdict::checkMessage(faulty, shipped(c.version.transport), applicationOf(c.version), {},
