@@ -114,7 +114,7 @@ inline bool needsStep(const unsigned char* units) {
     const auto starts = [w](std::string_view s) {
         return (w & ((uint64_t{1} << 8 * s.size()) - 1)) == wordOf(s);
     };
-    return starts("8=") | starts("10=") | starts("35=") | starts("1128=");
+    return starts("8=") || starts("10=") || starts("35=") || starts("1128=");
 }
 #endif
 
