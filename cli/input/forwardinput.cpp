@@ -14,7 +14,7 @@ namespace {
 class Forward : public Input {
   public:
     Forward(int32_t fd, bool owned, const std::string& head)
-        : fd_(fd), owned_(owned), in_(1 << 16) {
+        : fd_(fd), owned_(owned), waits_(!readsWithoutWaiting(fd)), in_(1 << 16) {
         end_ = static_cast<int32_t>(std::min(head.size(), in_.size()));
         std::copy_n(head.data(), end_, in_.data());
     }
@@ -68,8 +68,9 @@ class Forward : public Input {
         return 0;
     }
 
-    // Decoded bytes into out: what the decoder gives from the input at hand, more input
-    // read only when it gives nothing (so that a live pipe's data goes out as it comes).
+    // Decoded bytes into out. From a pipe, what the decoder gives from the input at hand,
+    // more input read only when it gives nothing (so that a live pipe's data goes out as it
+    // comes); from a file, as many as asked, so that reads are whole until the end.
     int32_t decode(unsigned char* out, int32_t count) {
         DecodeBuffers b;
         b.out = out;
@@ -78,7 +79,7 @@ class Forward : public Input {
         bool needInput = false;  // the decoder gave all it could from what it had
         while (b.outLeft > 0 && failure_.empty()) {
             if (at_ == end_ && (needInput || betweenStreams_)) {
-                if (b.outLeft < static_cast<uint32_t>(count)) break;
+                if (waits_ && b.outLeft < static_cast<uint32_t>(count)) break;
                 more = fill();
                 if (!failure_.empty()) break;
                 if (betweenStreams_ && !more) break;  // the end of the data, after a whole stream
@@ -118,6 +119,7 @@ class Forward : public Input {
 
     int32_t fd_;
     bool owned_;
+    bool waits_;  // reads may wait on a writer
     std::vector<unsigned char> in_;
     int32_t at_ = 0;   // the next byte of in_ not yet used
     int32_t end_ = 0;  // the end of what in_ holds

@@ -263,6 +263,11 @@ std::string cannotOpen(const std::string& path) {
     return why;
 }
 
+bool readsWithoutWaiting(int32_t fd) {
+    FileStatus st;
+    return statusOf(fd, st) && isRegular(st);
+}
+
 std::unique_ptr<Input> Input::open(const std::string& path, std::string& why) {
     if (path == "-") {
 #if defined(_WIN32)

@@ -67,3 +67,5 @@ std::unique_ptr<Input> openForward(int32_t fd, bool owned, const std::string& he
 int32_t readDescriptor(int32_t fd, void* buffer, int32_t count);
 std::string systemError();
 void closeDescriptor(int32_t fd);
+// A read from the descriptor never waits on a writer: it is a regular file.
+bool readsWithoutWaiting(int32_t fd);
