@@ -34,8 +34,8 @@ struct Shared {
 };
 
 // Reads blocks until the end of the data, a failure, or the reader is gone.
-void readBlocks(Shared& shared) {
-    for (int64_t offset = 0;;) {
+void readBlocks(Shared& shared, int64_t offset) {
+    for (;;) {
         Shared::Block block;
         block.bytes.resize(kBlock);
         const int32_t n = shared.source->readAt(offset, block.bytes.data(), kBlock);
@@ -52,9 +52,9 @@ void readBlocks(Shared& shared) {
     }
 }
 
-void produce(const std::shared_ptr<Shared>& shared) {
+void produce(const std::shared_ptr<Shared>& shared, int64_t from) {
     try {
-        readBlocks(*shared);
+        readBlocks(*shared, from);
     } catch (const std::bad_alloc&) {
         const std::lock_guard<std::mutex> lock(shared->mutex);
         shared->outOfMemory = true;
@@ -64,7 +64,8 @@ void produce(const std::shared_ptr<Shared>& shared) {
 
 class ReadAhead : public Input {
   public:
-    explicit ReadAhead(std::shared_ptr<Shared> shared) : shared_(std::move(shared)) {}
+    ReadAhead(std::shared_ptr<Shared> shared, int64_t from)
+        : shared_(std::move(shared)), next_(from) {}
     ~ReadAhead() override {
         const std::lock_guard<std::mutex> lock(shared_->mutex);
         shared_->abandoned = true;
@@ -105,18 +106,18 @@ class ReadAhead : public Input {
   private:
     std::shared_ptr<Shared> shared_;
     size_t taken_ = 0;  // bytes of the front block read
-    int64_t next_ = 0;
+    int64_t next_;
 };
 
 }  // namespace
 
-std::unique_ptr<Input> readAhead(std::unique_ptr<Input> source) {
+std::unique_ptr<Input> readAhead(std::unique_ptr<Input> source, int64_t from) {
     auto shared = std::make_shared<Shared>();
     shared->source = std::move(source);
     try {
-        std::thread(produce, shared).detach();
+        std::thread(produce, shared, from).detach();
     } catch (const std::system_error&) {
         return std::move(shared->source);  // no thread to spare: read as it is
     }
-    return std::make_unique<ReadAhead>(std::move(shared));
+    return std::make_unique<ReadAhead>(std::move(shared), from);
 }

@@ -7,7 +7,8 @@
 
 #include "input.h"
 
-// The same bytes as source, and its failure at the same offset with the same reason. The
-// source is read no further than kAhead bytes past what the reader has taken; once the
-// read-ahead is gone, its thread ends with the read it is in.
-std::unique_ptr<Input> readAhead(std::unique_ptr<Input> source);
+// The same bytes as source from offset `from` on (those before it read already), and its
+// failure at the same offset with the same reason. The source is read no further than a few
+// blocks past what the reader has taken; once the read-ahead is gone, its thread ends with
+// the read it is in.
+std::unique_ptr<Input> readAhead(std::unique_ptr<Input> source, int64_t from);

@@ -49,10 +49,24 @@ Sample readSample(Input& input, const Settings& settings) {
 
 namespace {
 
+void check(Input& input, const Sample& sample, const Decision& d, FileContext& ctx) {
+    const bool stream = d.framing == Framing::Stream;
+    if (stream && ctx.settings.unicode) {
+        checkStream<char16_t>(input, sample, d, ctx);
+    } else if (stream) {
+        checkStream<unsigned char>(input, sample, d, ctx);
+    } else if (ctx.settings.unicode) {
+        checkMessages<char16_t>(input, sample, d, ctx);
+    } else {
+        checkMessages<unsigned char>(input, sample, d, ctx);
+    }
+}
+
 void check(const std::string& path, FileContext& ctx) {
     std::string why;
     std::unique_ptr<Input> input = Input::open(path, why);
-    if (input && input->size() < 0 && ctx.settings.readAhead) input = readAhead(std::move(input));
+    if (input && input->size() < 0 && ctx.settings.readAhead)
+        input = readAhead(std::move(input), 0);
     if (!input) {
         // The validator's own words, and the system's reason it cannot know.
         ctx.emitHost(KXFinding::CannotOpen, " (" + why + ")", std::nullopt);
@@ -60,28 +74,17 @@ void check(const std::string& path, FileContext& ctx) {
         return;
     }
     const Sample sample = readSample(*input, ctx.settings);
-    const Decision d =
-        decide(sample, ctx.settings.unicode, ctx.settings.framing, ctx.settings.delimiter);
-    const bool stream = d.framing == Framing::Stream;
-    if (stream && ctx.settings.unicode) {
-        checkStream<char16_t>(*input, sample, d, ctx);
-    } else if (stream) {
-        checkStream<unsigned char>(*input, sample, d, ctx);
-    } else if (ctx.settings.unicode) {
-        checkMessages<char16_t>(*input, sample, d, ctx);
-    } else {
-        checkMessages<unsigned char>(*input, sample, d, ctx);
-    }
+    check(*input, sample,
+          decide(sample, ctx.settings.unicode, ctx.settings.framing, ctx.settings.delimiter), ctx);
 }
 
-}  // namespace
-
-FileEnd checkFile(const std::string& path, const Settings& settings, Validators& validators,
-                  const std::u16string& name, Sink& sink) {
+template <typename Check>
+FileEnd guarded(const std::string& path, const Settings& settings, Validators& validators,
+                const std::u16string& name, Sink& sink, const Check& body) {
     Meter meter(settings.progress);
     FileContext ctx(settings, validators, name, displayName(path), sink, meter);
     try {
-        check(path, ctx);
+        body(ctx);
     } catch (const std::bad_alloc&) {
         // What was found stands; the rest of the file is not validated.
         ctx.emitHost(KXFinding::OutOfMemory, "", std::nullopt);
@@ -89,4 +92,19 @@ FileEnd checkFile(const std::string& path, const Settings& settings, Validators&
     }
     sink.fileDone(ctx.end);
     return ctx.end;
+}
+
+}  // namespace
+
+FileEnd checkFile(const std::string& path, const Settings& settings, Validators& validators,
+                  const std::u16string& name, Sink& sink) {
+    return guarded(path, settings, validators, name, sink,
+                   [&](FileContext& ctx) { check(path, ctx); });
+}
+
+FileEnd checkOpened(Input& input, const Sample& sample, const Decision& d, const std::string& path,
+                    const Settings& settings, Validators& validators, const std::u16string& name,
+                    Sink& sink) {
+    return guarded(path, settings, validators, name, sink,
+                   [&](FileContext& ctx) { check(input, sample, d, ctx); });
 }

@@ -17,3 +17,8 @@ Sample readSample(Input& input, const Settings& settings);
 // of the file once its findings are all out (the sink has been told it too).
 FileEnd checkFile(const std::string& path, const Settings& settings, Validators& validators,
                   const std::u16string& name, Sink& sink);
+// The same, for the file opened already as input, whose first bytes are sample and whose
+// framing is d.
+FileEnd checkOpened(Input& input, const Sample& sample, const Decision& d, const std::string& path,
+                    const Settings& settings, Validators& validators, const std::u16string& name,
+                    Sink& sink);

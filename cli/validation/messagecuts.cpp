@@ -22,8 +22,9 @@ int32_t delimiterAt(const unsigned char* bytes, size_t count, const Delimiter& d
     return Delimiter::parse(std::string(1, static_cast<char>(bytes[0])), one) ? 1 : 0;
 }
 
-// The start of the first message in bytes that follows a CheckSum field, or -1.
-int64_t firstEdge(const unsigned char* bytes, size_t count, const Delimiter& delimiter) {
+}  // namespace
+
+int64_t messageEdge(const unsigned char* bytes, size_t count, const Delimiter& delimiter) {
     const std::string_view view(reinterpret_cast<const char*>(bytes), count);
     for (size_t at = view.find("10="); at != std::string_view::npos;
          at = view.find("10=", at + 1)) {
@@ -39,8 +40,6 @@ int64_t firstEdge(const unsigned char* bytes, size_t count, const Delimiter& del
     return -1;
 }
 
-}  // namespace
-
 std::vector<int64_t> messageCuts(Input& file, int64_t chunkBytes, const Delimiter& delimiter) {
     // A message starts within a few KiB where messages are; only elsewhere is all of
     // kCutLook read.
@@ -53,7 +52,7 @@ std::vector<int64_t> messageCuts(Input& file, int64_t chunkBytes, const Delimite
         int64_t edge = -1;
         for (int32_t want = kFirstLook; edge < 0; want = kCutLook) {
             const int32_t n = file.lookAt(from, look.data(), want);
-            if (n > 0) edge = firstEdge(look.data(), static_cast<size_t>(n), delimiter);
+            if (n > 0) edge = messageEdge(look.data(), static_cast<size_t>(n), delimiter);
             if (n < want || want == kCutLook) break;
         }
         if (edge >= 0 && from + edge < size) cuts.push_back(from + edge);

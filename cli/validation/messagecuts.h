@@ -15,5 +15,8 @@
 // none at the file's end. delimiter: the file's, or unknown for any.
 std::vector<int64_t> messageCuts(Input& file, int64_t chunkBytes, const Delimiter& delimiter);
 
+// The offset of the first message start in bytes that follows a CheckSum field, or -1.
+int64_t messageEdge(const unsigned char* bytes, size_t count, const Delimiter& delimiter);
+
 // How far past a nominal cut a message's start is looked for.
 constexpr int32_t kCutLook = 1 << 20;

@@ -89,27 +89,23 @@ std::vector<std::pair<int64_t, int64_t>> rangesOf(const std::string& path, const
     return ranges;
 }
 
-std::optional<RangeEnd> checkRange(const std::string& path, int64_t begin, int64_t end,
-                                   const Settings& settings, Validators& validators,
-                                   const std::u16string& name, Sink& sink) {
-    std::string why;
-    const std::unique_ptr<Input> whole = Input::open(path, why);
-    if (!whole) return std::nullopt;
-    std::optional<Decision> d = rangeDecision(*whole, settings);
-    if (!d || begin < 0 || begin > end || end > whole->size()) return std::nullopt;
-    if (begin > 0) d->byteOrderMark = 0;
-    RangeInput range(*whole, begin, end);
+RangeEnd checkInputRange(Input& range, int64_t begin, Decision d, const std::string& path,
+                         const Settings& settings, Validators& validators,
+                         const std::u16string& name, Sink& sink) {
+    if (begin > 0) d.byteOrderMark = 0;
     RangeEnd out;
     Meter meter(settings.progress);
     OnceNoted noted(sink);
     FileContext ctx(settings, validators, name, displayName(path), noted, meter);
     try {
         Sample head;
-        head.head.resize(static_cast<size_t>(std::min<int64_t>(kSampleSize, range.size())));
-        const int32_t n = range.readAt(0, head.head.data(), static_cast<int32_t>(head.head.size()));
+        const int64_t want =
+            range.size() < 0 ? kSampleSize : std::min<int64_t>(kSampleSize, range.size());
+        head.head.resize(static_cast<size_t>(want));
+        const int32_t n = range.readAt(0, head.head.data(), static_cast<int32_t>(want));
         head.head.resize(static_cast<size_t>(std::max(n, 0)));
-        head.whole = n == range.size();
-        out.text = checkMessages<unsigned char>(range, head, *d, ctx);
+        head.whole = n >= 0 && (n < want || n == range.size());
+        out.text = checkMessages<unsigned char>(range, head, d, ctx);
     } catch (const std::bad_alloc&) {
         ctx.emitHost(KXFinding::OutOfMemory, "", std::nullopt);
         ctx.end.result = BATCH_NOT_PERFORMED;
@@ -118,4 +114,21 @@ std::optional<RangeEnd> checkRange(const std::string& path, int64_t begin, int64
     out.end = ctx.end;
     out.saidOnce = noted.said;
     return out;
+}
+
+std::optional<RangeEnd> checkRange(const std::string& path, int64_t begin, int64_t end,
+                                   const Settings& settings, Validators& validators,
+                                   const std::u16string& name, Sink& sink) {
+    std::string why;
+    const std::unique_ptr<Input> whole = Input::open(path, why);
+    if (!whole) return std::nullopt;
+    const std::optional<Decision> d = rangeDecision(*whole, settings);
+    if (!d || begin < 0 || begin > end || end > whole->size()) return std::nullopt;
+    RangeInput range(*whole, begin, end);
+    return checkInputRange(range, begin, *d, path, settings, validators, name, sink);
+}
+
+bool joins(const std::optional<RangeEnd>& range, bool first, bool last) {
+    return range && range->end.result != BATCH_NOT_PERFORMED && range->text.messages > 0 &&
+           (last || range->text.clean) && (first || !range->saidOnce);
 }

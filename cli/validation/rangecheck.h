@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "filebuffer.h"
 #include "filecontext.h"
 
 struct RangeEnd {
@@ -38,3 +39,30 @@ std::vector<std::pair<int64_t, int64_t>> rangesOf(const std::string& path, const
 std::optional<RangeEnd> checkRange(const std::string& path, int64_t begin, int64_t end,
                                    const Settings& settings, Validators& validators,
                                    const std::u16string& name, Sink& sink);
+// The same for a range at hand: `range` holds the bytes from `begin` of the file at path,
+// which is read as d decided; forward only when its size is unknown.
+RangeEnd checkInputRange(Input& range, int64_t begin, Decision d, const std::string& path,
+                         const Settings& settings, Validators& validators,
+                         const std::u16string& name, Sink& sink);
+
+// The range's findings are those the whole file has there: it was validated, it ended
+// where the next range reads on (or it is the last), and a range after the first said
+// nothing that is said once per file.
+bool joins(const std::optional<RangeEnd>& range, bool first, bool last);
+
+// A range's findings held for their turn; its end is not told, the buffer is told it once
+// the range's counts are set.
+class RangeRecord : public Sink {
+  public:
+    explicit RangeRecord(FileBuffer& buffer) : buffer_(buffer) {}
+    void finding(const std::string& source, const Finding& f) override {
+        buffer_.finding(source, f);
+    }
+    void shown(const std::string& source, const ShownMessage& m) override {
+        buffer_.shown(source, m);
+    }
+    void fileDone(const FileEnd& /*range*/) override {}
+
+  private:
+    FileBuffer& buffer_;
+};

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "filebuffer.h"
+#include "forwardranges.h"
 #include "kxapi/batcherr.h"
 #include "rangecheck.h"
 #include "rangejoin.h"
@@ -52,22 +53,6 @@ std::vector<std::unique_ptr<Task>> plan(const std::vector<std::string>& files,
     return tasks;
 }
 
-// The findings of a range go to the task's buffer; its end waits until its counts are set.
-class RangeRecord : public Sink {
-  public:
-    explicit RangeRecord(FileBuffer& buffer) : buffer_(buffer) {}
-    void finding(const std::string& source, const Finding& f) override {
-        buffer_.finding(source, f);
-    }
-    void shown(const std::string& source, const ShownMessage& m) override {
-        buffer_.shown(source, m);
-    }
-    void fileDone(const FileEnd& /*range*/) override {}
-
-  private:
-    FileBuffer& buffer_;
-};
-
 void run(Task& task, const std::string& path, const Settings& settings, Validators& validators,
          const std::u16string& name) {
     if (task.end < 0) {
@@ -77,13 +62,6 @@ void run(Task& task, const std::string& path, const Settings& settings, Validato
     RangeRecord record(task.buffer);
     task.range = checkRange(path, task.begin, task.end, settings, validators, name, record);
     task.buffer.fileDone(task.range ? task.range->end : FileEnd{});
-}
-
-// A range whose findings are those the whole file has there.
-bool joins(const Task& task, bool first, bool last) {
-    const std::optional<RangeEnd>& r = task.range;
-    return r && r->end.result != BATCH_NOT_PERFORMED && r->text.messages > 0 &&
-           (last || r->text.clean) && (first || !r->saidOnce);
 }
 
 }  // namespace
@@ -106,6 +84,11 @@ bool validateFiles(const Plugin& plugin, const ValidatorOptions& options, const 
             checkFile(file, settings, pool(0), sourceName(0), sink);
         }
         return true;
+    }
+    if (files.size() == 1 && presentedSize(files[0]) < 0) {
+        std::vector<Worker> workers;
+        for (size_t w = 0; w <= asked; ++w) workers.push_back({&pool(w), sourceName(w)});
+        return validateForward(files[0], settings, workers, sink, why);
     }
     Settings spread = settings;
     spread.readAhead = files.size() < asked;  // a worker to spare for a stream's reading
@@ -157,7 +140,7 @@ bool validateFiles(const Plugin& plugin, const ValidatorOptions& options, const 
         for (; i < after; ++i) {
             Task& task = *tasks[i];
             task.buffer.waitDone();
-            if (!joins(task, &task == &first, i + 1 == after)) break;
+            if (!joins(task.range, &task == &first, i + 1 == after)) break;
             join.startRange(task.begin);
             ok = task.buffer.replay(join, why) && ok;
             join.endRange(*task.range);

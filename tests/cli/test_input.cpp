@@ -106,11 +106,11 @@ TEST(Input, AReadAheadReadsWhatItsSourceReads) {
         SCOPED_TRACE(::testing::Message() << step << " " << failAt << " " << failures);
         Forward direct(data, step, failAt, failures);
         const std::unique_ptr<Input> ahead =
-            readAhead(std::make_unique<Forward>(data, step, failAt, failures));
+            readAhead(std::make_unique<Forward>(data, step, failAt, failures), 0);
         EXPECT_EQ(readAll(*ahead), readAll(direct));
     }
     // Dropped before the end: its thread stops at its next block.
-    std::unique_ptr<Input> ahead = readAhead(std::make_unique<Forward>(data, 1, -1, 0));
+    std::unique_ptr<Input> ahead = readAhead(std::make_unique<Forward>(data, 1, -1, 0), 0);
     char first[10];
     EXPECT_EQ(ahead->readAt(0, first, 10), 1);
     ahead.reset();

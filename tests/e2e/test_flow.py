@@ -20,6 +20,22 @@ GOOD = message(("35", "D"), ("11", "A"))
 SANITIZED = os.environ.get("KXVALIDATE_SANITIZED") == "1"
 
 
+def log_rows(size):
+    """Lines of a log of about size bytes: messages, some with findings, some after a
+    time, some two to a line, now and then a line that is none."""
+    good = example_messages("orders.fix") + example_messages("executions.fix")
+    bad = example_messages("faults.fix")
+    rows, total = [], 0
+    while total < size:
+        k = len(rows)
+        row = (b"not a message" if k % 4999 == 1 else
+               (b"10:00:00.123 " if k % 5 == 0 else b"") + good[k % len(good)] +
+               (good[k % 7] if k % 3 else b"") + (bad[k % len(bad)] if k % 997 == 0 else b""))
+        rows.append(row + b"\n")
+        total += len(rows[-1])
+    return rows
+
+
 class FlowTest(ProgramTest):
     def command(self, *args):
         return RUNNER + [KXVALIDATE, "-s", self.schema] + list(args)
@@ -122,16 +138,7 @@ class FlowTest(ProgramTest):
         # file, in the second range and the third: a version without a schema, and, judged
         # by the dictionary checks, a session the settings lack. The file is read again
         # from the range that says it first.
-        good = example_messages("orders.fix") + example_messages("executions.fix")
-        bad = example_messages("faults.fix")
-        rows, size = [], 0
-        while size < 12 << 20:
-            k = len(rows)
-            row = (b"not a message" if k % 4999 == 1 else
-                   (b"10:00:00.123 " if k % 5 == 0 else b"") + good[k % len(good)] +
-                   (good[k % 7] if k % 3 else b"") + (bad[k % len(bad)] if k % 997 == 0 else b""))
-            rows.append(row + b"\n")
-            size += len(rows[-1])
+        rows = log_rows(12 << 20)
         n = len(rows)
 
         def twice(odd):
@@ -159,6 +166,44 @@ class FlowTest(ProgramTest):
                 self.assertEqual(runs["3"], runs["1"])
                 self.assertEqual(runs["1"][1].count('"%s"' % once), 1)
                 self.assertGreater(runs["1"][1].count('"line":'), 30)
+
+    def test_a_stream_cut_among_workers_reads_as_one(self):
+        # Read forward, -j 2 and -j 3 validate it a chunk at a time on several workers.
+        # From the first chunk that cannot join on (more than two MiB without a message
+        # start, a version without a schema, a session said once, reading that fails) the
+        # rest is read on as one.
+        rows = log_rows(5 << 20)
+        n = len(rows)
+
+        def gzip(name, inserted=b"", at=(50, 80)):
+            parts = [rows[:n * at[0] // 100], rows[n * at[0] // 100:n * at[1] // 100],
+                     rows[n * at[1] // 100:]]
+            data = b"".join(parts[0] + [inserted] + parts[1] + [inserted] + parts[2])
+            return self.write(name, zlib.compress(data, wbits=31))
+        packed = zlib.compress(b"".join(rows), wbits=31)
+        stranger = message(("35", "0"), ("49", "STRANGER"), ("56", "KXSELL"), ("34", "1"),
+                           ("52", "20261206-10:15:30.179")).encode() + b"\n"
+        settings = self.write("session.cfg", "[SESSION]\nBeginString=FIX.4.4\n"
+                              "SenderCompID=KXBUY\nTargetCompID=KXSELL\n")
+        cases = [  # name, arguments, standard input
+            ("plain, standard input", ["-"], b"".join(rows)),
+            ("gzip", [gzip("clean.fix.gz")], None),
+            ("junk then messages", ["-"],
+             b"".join(rows[:n // 2] + [b"no message on this line\n"] * 100000 + rows[n // 2:])),
+            ("no schema", [gzip("odd.fix.gz", message(("35", "0"), begin="FIX.9.9").encode() +
+                                b"\n")], None),
+            ("a session said once", ["--settings", settings, gzip("judged.fix.gz", stranger)],
+             None),
+            ("gzip cut short", [self.write("cut.fix.gz", packed[:len(packed) * 3 // 4])], None),
+        ]
+        for name, arguments, stdin in cases:
+            with self.subTest(name):
+                runs = [self.run_cli("--format", "json", "-j", jobs, *arguments, stdin=stdin,
+                                     schema=False) for jobs in ("1", "2", "3")]
+                self.assertGreater(runs[0].stdout.count('"line":'), 10)
+                for many in runs[1:]:
+                    self.assertEqual((many.returncode, many.stdout),
+                                     (runs[0].returncode, runs[0].stdout))
 
     def test_a_million_findings_in_bounded_memory(self):
         child = subprocess.Popen(self.command("--format", "json", "-"), stdin=subprocess.PIPE,
