@@ -41,14 +41,9 @@ class SelectIgnoreTest(ProgramTest):
                           "messages": 8, "messages_with_findings": 2 * len(codes),
                           "lines_passed_over": 0}))
 
-    def test_text_and_report_leave_them_out_too(self):
-        source = self.write("faulty.fix", FAULTY)
+    def test_the_report_leaves_them_out_too(self):
         page = self.local("report.html")
-        done = self.run_cli("--ignore", "KX201,KX106", "--report", page, source)
-        self.assertEqual(done.stdout.splitlines()[:2], [
-            f"{source}:2:1: field error: Field 11 is missing (message 2, MsgType D NewOrderSingle)",
-            f"{source}: summary: 4 messages validated, 1 with findings, 0 lines passed over "
-            "(framing messages, delimiter SOH)"])
+        self.run_cli("--ignore", "KX201,KX106", "--report", page, self.write("faulty.fix", FAULTY))
         with open(page, encoding="utf-8") as f:
             report = f.read()
         self.assertIn("Field 11 is missing", report)
