@@ -88,10 +88,9 @@ const std::vector<std::pair<std::string, std::string>> kStreams = {
     {"cut by a message", "8=FIX.4.4|35=D|58=a|8=FIX.4.4|35=8|10=000|"},
 };
 
+// The text `times` over, "|" standing for SOH.
 std::string repeated(const std::string& text, size_t times) {
-    std::string out;
-    for (size_t i = 0; i < times; ++i) out += testutil::fix(text);
-    return out;
+    return testutil::repeated(testutil::fix(text), times);
 }
 
 // UTF-16, least significant byte first, each "@" a character of two units.

@@ -21,6 +21,8 @@
 
 namespace {
 
+using testutil::repeated;
+
 struct XercesEnv : ::testing::Environment {
     void SetUp() override { xercesc::XMLPlatformUtils::Initialize(); }
     void TearDown() override { xercesc::XMLPlatformUtils::Terminate(); }
@@ -151,12 +153,6 @@ TEST(SchemaReader, ReadsLocalEntitiesButNothingFromTheNetwork) {
                     std::string::npos)
         << s.log[0];
     EXPECT_EQ(std::u16string(s.at(u"1")->getValue().c_str()), u"Y|N|A|B");
-}
-
-std::string repeated(const std::string& text, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += text;
-    return out;
 }
 
 // A model may take 128 times the size of its files (4 MiB at least), never more than
