@@ -91,14 +91,9 @@ std::vector<std::string> all(const std::string& text, const std::string& open,
 std::string cells(const std::string& html) {
     std::string text;
     for (size_t at = 0, end; at < html.size(); at = end + 1) {
-        if (html[at] != '<') {
-            end = at;
-            text += html[at];
-            continue;
-        }
-        end = std::min(html.find('>', at), html.size());
+        end = html[at] == '<' ? std::min(html.find('>', at), html.size()) : at;
         const std::string tag = html.substr(at, end + 1 - at);
-        text += tag == "<tr class=\"faulty\">" ? "!" : tag == "</td>" ? "|" : "";
+        text += tag == "<tr class=\"faulty\">" ? "!" : tag == "</td>" ? "|" : end > at ? "" : tag;
     }
     return text;
 }
