@@ -17,14 +17,12 @@ FAULTY = "\n".join([message(("35", "X"), ("11", "A")), message(("35", "D")),
 
 class SelectIgnoreTest(ProgramTest):
     def test_findings_left_out_are_written_and_counted_nowhere(self):
+        # Which codes each option leaves out is test_codefilter's.
         source = self.write("faulty.fix", FAULTY)
         for args, codes in [
                 ([], ["KX201", "KX202", "KX106"]),
-                (["--select", "KX2"], ["KX201", "KX202"]),
-                (["--select=KX106", "--select", "KX202"], ["KX202", "KX106"]),
                 (["--select", "KX2", "--ignore", "KX202"], ["KX201"]),
                 (["--ignore", "KX2,KX106"], []),
-                (["--select", "KX4"], []),
         ]:
             with self.subTest(args=args):
                 for jobs in ("1", "2"):  # -j 2: the second file is held for its turn
