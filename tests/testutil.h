@@ -78,4 +78,11 @@ inline std::string fix(std::string text) {
     return text;
 }
 
+// The text `times` over.
+inline std::string repeated(const std::string& text, size_t times) {
+    std::string out;
+    for (size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+
 }  // namespace testutil

@@ -154,10 +154,8 @@ TEST(Walk, FindingsOfEachSourceAndTheErrorsThatStopIt) {
 // A field longer than the reader holds, met in a window wider than that after a refill:
 // what the window held before the field is still summed.
 TEST(Walk, AFieldTooLongToHoldKeepsTheSumBeforeIt) {
-    std::string fields;
-    for (int i = 0; i < 5000; ++i) fields += "11=A|";
-    const std::string message =
-        sealed(headed(kHeartbeat + fields + "11=" + std::string(5000000, 'x') + "|"));
+    const std::string message = sealed(headed(kHeartbeat + testutil::repeated("11=A|", 5000) +
+                                              "11=" + std::string(5000000, 'x') + "|"));
     EXPECT_EQ(walkFile(message, "", false, 1 << 22), (Walk{BATCH_OK, {}}));
 }
 

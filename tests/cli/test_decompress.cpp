@@ -1,7 +1,6 @@
 // Compressed inputs: known by their first bytes whatever their name, windows beyond the
 // limit refused, plain data passed on as it is. Each format's streams, cut and damaged,
 // are read end to end (test_forms).
-#define ZLIB_CONST
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -32,26 +31,7 @@ bool built(Compression c) {
 // Text longer than one read of the input's buffer.
 std::string text(size_t n) {
     std::string out;
-    uint32_t state = 1;
-    for (size_t i = 0; i < n; ++i) {
-        state = state * 1103515245u + 12345u;
-        out += static_cast<char>(i % 64 == 63 ? '\n' : 'a' + (state >> 16) % 26);
-    }
-    return out;
-}
-
-// One gzip stream holding text.
-std::string gzip(const std::string& text) {
-    std::string out(text.size() + 1024, '\0');
-    z_stream z{};
-    deflateInit2(&z, 6, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    z.next_in = reinterpret_cast<const unsigned char*>(text.data());
-    z.avail_in = static_cast<uInt>(text.size());
-    z.next_out = reinterpret_cast<unsigned char*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
+    for (size_t i = 0; i < n; ++i) out += static_cast<char>(i % 64 == 63 ? '\n' : 'a' + i * 7 % 23);
     return out;
 }
 
@@ -176,9 +156,9 @@ TEST(Compression, PlainDataReadAsItIsWhateverItsName) {
             EXPECT_TRUE(r.text == plain);
         }
     }
-    // Only the size of a compressed file is unknown, whatever its name.
+    // Only the size of a compressed file is unknown, whatever its name; its first bytes tell.
     const testutil::TempFile plain("8=FIX.4.4", ".gz");
-    const testutil::TempFile packed(gzip("8=FIX.4.4"), ".fix");
+    const testutil::TempFile packed(std::string("\x1f\x8b") + "8=FIX.4.4", ".fix");
     std::string why;
     EXPECT_EQ(std::make_tuple(presentedSize(plain.path()), Input::open(plain.path(), why)->size()),
               std::make_tuple(9, 9));

@@ -3,10 +3,10 @@
 // file's section holds bounded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -76,21 +76,34 @@ std::string pageOf(FindingNames* names, const std::function<void(HtmlReport&)>& 
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-std::vector<std::string> all(const std::string& text, const std::string& pattern) {
-    const std::regex re(pattern);
+// Every text that stands between open and the next close in the page.
+std::vector<std::string> all(const std::string& text, const std::string& open,
+                             const std::string& close = "") {
     std::vector<std::string> found;
-    for (auto m = std::sregex_iterator(text.begin(), text.end(), re); m != std::sregex_iterator();
-         ++m)
-        found.push_back((*m)[1]);
+    for (size_t at = text.find(open); at != std::string::npos; at = text.find(open, at)) {
+        at += open.size();
+        found.push_back(text.substr(at, text.find(close, at) - at));
+    }
     return found;
+}
+
+// The page's text, each cell ended by "|", a faulty row begun by "!".
+std::string cells(const std::string& html) {
+    std::string text;
+    for (size_t at = 0, end; at < html.size(); at = end + 1) {
+        end = html[at] == '<' ? std::min(html.find('>', at), html.size()) : at;
+        const std::string tag = html.substr(at, end + 1 - at);
+        text += tag == "<tr class=\"faulty\">" ? "!" : tag == "</td>" ? "|" : end > at ? "" : tag;
+    }
+    return text;
 }
 
 // Every link of the page reaches an element of it.
 void expectLinksReachAnchors(const std::string& html) {
-    const std::vector<std::string> ids = all(html, "id=\"([^\"]+)\"");
+    const std::vector<std::string> ids = all(html, "id=\"", "\"");
     const std::set<std::string> anchors(ids.begin(), ids.end());
     EXPECT_EQ(anchors.size(), ids.size()) << "an id given twice";
-    for (const std::string& link : all(html, "href=\"#([^\"]+)\""))
+    for (const std::string& link : all(html, "href=\"#", "\""))
         EXPECT_EQ(anchors.count(link), 1u) << link;
 }
 
@@ -136,10 +149,7 @@ TEST(HtmlReport, ListsEachFindingAndMarksItsFieldAmongItsNeighbours) {
         endFile(report, {source, 19, 5, 0, {"messages", "|", 3, 2, 1}});
     });
 
-    // The page's text, each cell ended by "|", a faulty row begun by "!".
-    std::string text = std::regex_replace(html, std::regex("<tr class=\"faulty\">"), "!");
-    text = std::regex_replace(std::regex_replace(text, std::regex("</td>"), "|"),
-                              std::regex("<[^>]*>"), "");
+    const std::string text = cells(html);
     for (const char* shown :
          {// The table: file, place, message, MsgType, field, value, code, finding.
           "&lt;i&gt;s.log|3:26|2|D NewOrderSingle|54 Side|&lt;b&gt;|KX201|field error: Field "
@@ -159,10 +169,13 @@ TEST(HtmlReport, ListsEachFindingAndMarksItsFieldAmongItsNeighbours) {
           "Message 3, MsgType D NewOrderSingle first finding at line 4, column 6, offset 300",
           "Its fields were not kept to be shown."})
         EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
-    EXPECT_EQ(all(html, "href=\"#([^\"]+)\"").size(), 5u + 1u);  // the rows and the file
+    EXPECT_EQ(all(html, "href=\"#", "\"").size(), 5u + 1u);  // the rows and the file
     expectLinksReachAnchors(html);
     // Every element is one the page writes itself.
-    EXPECT_FALSE(std::regex_search(html, std::regex("</?(script|b|i|oops)\\b"))) << html;
+    for (const std::string name : {"script", "b", "i", "oops"})
+        EXPECT_TRUE(html.find("<" + name + ">") == html.npos &&
+                    html.find("</" + name + ">") == html.npos)
+            << name;
 }
 
 TEST(HtmlReport, ListsTheFirstFindingsOfAFileAndCountsTheRestByCode) {
@@ -184,17 +197,17 @@ TEST(HtmlReport, ListsTheFirstFindingsOfAFileAndCountsTheRestByCode) {
             const int64_t messages = (total + perMessage - 1) / perMessage;
             endFile(report, {"f.fix", 0, total, 0, {"stream", "SOH", messages, messages, 0}});
         });
-        EXPECT_EQ(all(html, "(<tr><td class=\"file\">)").size(), kFindingsListed);
+        EXPECT_EQ(all(html, "<tr><td class=\"file\">").size(), kFindingsListed);
         EXPECT_NE(html.find("3 more findings not listed, by code: KX106 1, KX201 2"),
                   std::string::npos);
-        const size_t articles = all(html, "(<article )").size();
+        const size_t articles = all(html, "<article ").size();
         EXPECT_EQ(articles, perMessage == 1 ? kFindingsListed : 1u);
         if (perMessage > 1)
             EXPECT_NE(html.find(std::to_string(kFindingsListed) + " findings</span>"),
                       std::string::npos);
         else
             EXPECT_NE(html.find("3 more messages with findings not shown"), std::string::npos);
-        EXPECT_LE(all(html, "(<tr class=\"faulty\">)").size(), kFindingsPerMessage);
+        EXPECT_LE(all(html, "<tr class=\"faulty\">").size(), kFindingsPerMessage);
         expectLinksReachAnchors(html);
     }
 }

@@ -45,21 +45,12 @@ std::string field(const std::string& name, char required = 'N') {
     return "<field name='" + name + "' required='" + required + "'/>";
 }
 
-std::shared_ptr<const kxdict::Dictionary> load(const std::string& xml, std::string& error) {
+// The schema of an application dictionary alone, or why it was refused.
+kxdict::SchemaText convert(const std::string& xml) {
     const testutil::TempFile file(xml, ".xml");
-    return kxdict::loadDictionary(file.path(), error);
-}
-
-kxdict::SchemaText convert(const std::string& xml, const std::string& transportXml = "") {
-    std::string error;
-    const auto application = load(xml, error);
-    const auto transport = transportXml.empty() ? nullptr : load(transportXml, error);
-    if (!application || (!transportXml.empty() && !transport)) {
-        kxdict::SchemaText failed;
-        failed.error = error;
-        return failed;
-    }
-    return kxdict::schemaFor(*application, transport.get());
+    kxdict::SchemaText refused;
+    const auto dictionary = kxdict::loadDictionary(file.path(), refused.error);
+    return dictionary ? kxdict::schemaFor(*dictionary, nullptr) : refused;
 }
 
 // The Transaction's lines after BeginString's.

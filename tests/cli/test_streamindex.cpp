@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "bytering.h"
@@ -18,16 +19,8 @@ class Nothing : public KXByteSource {
     int32_t readAt(int64_t, void*, int32_t) override { return 0; }
 };
 
-struct Place {
-    int64_t line, column, message, start;
-    bool operator==(const Place& o) const {
-        return line == o.line && column == o.column && message == o.message && start == o.start;
-    }
-};
-
-std::ostream& operator<<(std::ostream& out, const Place& p) {
-    return out << p.line << ":" << p.column << " message " << p.message << " at " << p.start;
-}
+// Line, column, message number, and the offset where that message starts.
+using Place = std::tuple<int64_t, int64_t, int64_t, int64_t>;
 
 template <typename Unit>
 Unit unitOf(const std::string& bytes, size_t unit, bool msbFirst) {
@@ -95,10 +88,9 @@ const std::vector<std::pair<std::string, std::string>> kStreams = {
     {"cut by a message", "8=FIX.4.4|35=D|58=a|8=FIX.4.4|35=8|10=000|"},
 };
 
+// The text `times` over, "|" standing for SOH.
 std::string repeated(const std::string& text, size_t times) {
-    std::string out;
-    for (size_t i = 0; i < times; ++i) out += testutil::fix(text);
-    return out;
+    return testutil::repeated(testutil::fix(text), times);
 }
 
 // UTF-16, least significant byte first, each "@" a character of two units.
@@ -156,7 +148,7 @@ TEST(StreamIndex, APlaceNoLongerHeldHasItsOffsetOnly) {
     const std::vector<Place> expected = carried<unsigned char>(bytes, false, 0);
     for (const Location& at : fromHook) {
         const Place& place = expected[static_cast<size_t>(at.offset)];
-        EXPECT_EQ((Place{at.line, at.column, at.message, place.start}), place) << at.offset;
+        EXPECT_EQ((Place{at.line, at.column, at.message, std::get<3>(place)}), place) << at.offset;
     }
     StreamLocator<unsigned char> late(index);
     const Location gone = late.locate(10, -1);

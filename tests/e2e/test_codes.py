@@ -17,14 +17,12 @@ FAULTY = "\n".join([message(("35", "X"), ("11", "A")), message(("35", "D")),
 
 class SelectIgnoreTest(ProgramTest):
     def test_findings_left_out_are_written_and_counted_nowhere(self):
+        # Which codes each option leaves out is test_codefilter's.
         source = self.write("faulty.fix", FAULTY)
         for args, codes in [
                 ([], ["KX201", "KX202", "KX106"]),
-                (["--select", "KX2"], ["KX201", "KX202"]),
-                (["--select=KX106", "--select", "KX202"], ["KX202", "KX106"]),
                 (["--select", "KX2", "--ignore", "KX202"], ["KX201"]),
                 (["--ignore", "KX2,KX106"], []),
-                (["--select", "KX4"], []),
         ]:
             with self.subTest(args=args):
                 for jobs in ("1", "2"):  # -j 2: the second file is held for its turn
@@ -41,14 +39,9 @@ class SelectIgnoreTest(ProgramTest):
                           "messages": 8, "messages_with_findings": 2 * len(codes),
                           "lines_passed_over": 0}))
 
-    def test_text_and_report_leave_them_out_too(self):
-        source = self.write("faulty.fix", FAULTY)
+    def test_the_report_leaves_them_out_too(self):
         page = self.local("report.html")
-        done = self.run_cli("--ignore", "KX201,KX106", "--report", page, source)
-        self.assertEqual(done.stdout.splitlines()[:2], [
-            f"{source}:2:1: field error: Field 11 is missing (message 2, MsgType D NewOrderSingle)",
-            f"{source}: summary: 4 messages validated, 1 with findings, 0 lines passed over "
-            "(framing messages, delimiter SOH)"])
+        self.run_cli("--ignore", "KX201,KX106", "--report", page, self.write("faulty.fix", FAULTY))
         with open(page, encoding="utf-8") as f:
             report = f.read()
         self.assertIn("Field 11 is missing", report)

@@ -241,20 +241,19 @@ class LocationTest(ProgramTest):
 
     def test_each_kind_where_its_field_is(self):
         # The validator's reader stands at the first byte of the field a finding concerns.
-        for kind, faulty, text, field in self.KINDS:
-            for framing in ("stream", "messages"):
-                for unicode in (False, True):
-                    with self.subTest(kind, framing=framing, unicode=unicode):
-                        data, where = self.place(framing, unicode, faulty, field)
-                        _, _, findings = self.run_json(*(["-u"] if unicode else []),
-                                                       self.write("f.fix", data))
-                        found = [f for f in findings if f["message"] == text]
-                        self.assertEqual(len(found), 1, findings)
-                        f = found[0]
-                        self.assertEqual((f["offset"], f["line"], f["column"],
-                                          f.get("message_number"), f.get("field")), where)
-                        if f.get("message_number"):
-                            self.assertEqual(f["msg_type"], "X" if kind == "value" else "D")
+        for (kind, faulty, text, field), framing, unicode in itertools.product(
+                self.KINDS, ("stream", "messages"), (False, True)):
+            with self.subTest(kind, framing=framing, unicode=unicode):
+                data, where = self.place(framing, unicode, faulty, field)
+                _, _, findings = self.run_json(*(["-u"] if unicode else []),
+                                               self.write("f.fix", data))
+                found = [f for f in findings if f["message"] == text]
+                self.assertEqual(len(found), 1, findings)
+                f = found[0]
+                self.assertEqual((f["offset"], f["line"], f["column"], f.get("message_number"),
+                                  f.get("field")), where)
+                if f.get("message_number"):
+                    self.assertEqual(f["msg_type"], "X" if kind == "value" else "D")
 
 
 if __name__ == "__main__":

@@ -91,7 +91,9 @@ TEST(KXWString, ConvertsTheAnsiCodePageBothWaysWithoutBestFit) {
 }
 #endif
 
-TEST(KXGlob, LogMessageFormatsIntegersAndUtf16TextsToTheSink) {
+// Lines are logged in character set 0, as paths are written; located diagnostics can come
+// file first.
+TEST(KXGlob, LogMessageFormatsItsArgumentsInEitherStyle) {
     std::vector<std::string> lines;
     KXGlob::SetLogSink(
         [](int32_t level, BATCHERR code, const char* line, void* context) {
@@ -99,38 +101,25 @@ TEST(KXGlob, LogMessageFormatsIntegersAndUtf16TextsToTheSink) {
                 std::to_string(level) + "/" + std::to_string(code) + " " + line);
         },
         &lines);
-    KXGlob::LogMessage(8, BATCH_CHECK_FAILED, lgettext("At line %d, column %d of file %s: %s"),
-                       int32_t{3}, int32_t{-1}, u"/s\u00E9.xml", u"bad %d");
-    KXGlob::LogMessage(2, BATCH_OK, "100%% %s %q", nullptr);
-    KXGlob::SetLogSink(nullptr, nullptr);
-    // Texts are logged in character set 0, as paths are written.
-    KXString path;
-    path.Assign(u"/s\u00E9.xml", KX_CSET_DEFAULT);
-    EXPECT_EQ(lines, (std::vector<std::string>{std::string("8/4 At line 3, column -1 of file ") +
-                                                   path.c_str() + ": bad %d",
-                                               "2/0 100% (null) q"}));
-}
-
-TEST(KXGlob, LocatedDiagnosticsCanComeFileFirst) {
-    std::vector<std::string> lines;
-    KXGlob::SetLogSink(
-        [](int32_t, BATCHERR, const char* line, void* context) {
-            static_cast<std::vector<std::string>*>(context)->push_back(line);
-        },
-        &lines);
-    KXGlob::SetLogStyle(KXGlob::kLocatedFirst);
     const char* format = "Browser: Error: At line %d, column %d of file %s: %s";
+    KXGlob::SetLogStyle(KXGlob::kLocatedFirst);
     KXGlob::LogMessage(4, BATCH_CHECK_FAILED, format, 3, 7, u"/a: b.xml", u"bad: %s");
     KXGlob::LogMessage(2, BATCH_CHECK_FAILED, format, 3, 0, u"s.xml", u"odd");
     KXGlob::LogMessage(8, BATCH_CHECK_FAILED, format, 0, 0, u"s.xml", u"gone");
     KXGlob::LogMessage(4, BATCH_CHECK_FAILED, "At line %d of %s", 3, u"s.xml");
     KXGlob::SetLogStyle(KXGlob::kAsFormatted);
-    KXGlob::LogMessage(4, BATCH_CHECK_FAILED, format, 3, 7, u"s.xml", u"bad");
+    KXGlob::LogMessage(8, BATCH_CHECK_FAILED, lgettext(format), int32_t{3}, int32_t{-1},
+                       u"/s\u00E9.xml", u"bad %d");
+    KXGlob::LogMessage(2, BATCH_OK, "100%% %s %q", nullptr);
     KXGlob::SetLogSink(nullptr, nullptr);
-    EXPECT_EQ(lines,
-              (std::vector<std::string>{"/a: b.xml:3:7: error: bad: %s", "s.xml:3: warning: odd",
-                                        "s.xml: fatal error: gone", "At line 3 of s.xml",
-                                        "Browser: Error: At line 3, column 7 of file s.xml: bad"}));
+    KXString path;
+    path.Assign(u"/s\u00E9.xml", KX_CSET_DEFAULT);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "4/4 /a: b.xml:3:7: error: bad: %s", "2/4 s.xml:3: warning: odd",
+                         "8/4 s.xml: fatal error: gone", "4/4 At line 3 of s.xml",
+                         std::string("8/4 Browser: Error: At line 3, column -1 of file ") +
+                             path.c_str() + ": bad %d",
+                         "2/0 100% (null) q"}));
 }
 
 TEST(KXGlob, TruthValuesAreExactlyTheTrueWords) {

@@ -21,6 +21,8 @@
 
 namespace {
 
+using testutil::repeated;
+
 struct XercesEnv : ::testing::Environment {
     void SetUp() override { xercesc::XMLPlatformUtils::Initialize(); }
     void TearDown() override { xercesc::XMLPlatformUtils::Terminate(); }
@@ -153,18 +155,13 @@ TEST(SchemaReader, ReadsLocalEntitiesButNothingFromTheNetwork) {
     EXPECT_EQ(std::u16string(s.at(u"1")->getValue().c_str()), u"Y|N|A|B");
 }
 
-std::string repeated(const std::string& text, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += text;
-    return out;
-}
-
 // A model may take 128 times the size of its files (4 MiB at least), never more than
 // 256 MiB: however it would grow past that, the load is refused as the parser's fatal errors
 // are, without building it first.
 TEST(SchemaReader, RefusesASchemaWhoseModelWouldOutgrowItsFiles) {
     const std::string x10k(10000, 'x'), x1m(1000000, 'x');
     const std::string entity10k = "<!DOCTYPE S [<!ENTITY e '" + x10k + "'>]>";
+    const std::string entity100k = "<!DOCTYPE S [<!ENTITY e '" + std::string(100000, 'x') + "'>]>";
     std::string deep;  // each node's qualified tag spells the tags of every group above it
     for (int i = 1; i <= 100; ++i)
         deep += "<Group><Field><Tag>" + std::string(5000, 'a') + std::to_string(i) +
@@ -183,6 +180,8 @@ TEST(SchemaReader, RefusesASchemaWhoseModelWouldOutgrowItsFiles) {
         {"an entity value built of others, never used",
          "<!DOCTYPE S [<!ENTITY % d SYSTEM '" + builtOfOthers.path() + "'> %d;]>" + fields("")},
         {"groups nested with long tags", fields(deep)},
+        // 20 MB from 100 kB: past 128 times its files, within 256 times.
+        {"past the multiple", entity100k + fields("<Note>" + repeated("&e;", 100) + "</Note>")},
         // 3 MB allow 384 MB but for the ceiling.
         {"past the ceiling",
          "<!DOCTYPE S [<!ENTITY e '" + x1m + "'>]>" +
@@ -201,8 +200,7 @@ TEST(SchemaReader, RefusesASchemaWhoseModelWouldOutgrowItsFiles) {
             << s.log[0];
     }
     // 10 MB from 100 kB is within the limit.
-    LoadedText within("<!DOCTYPE S [<!ENTITY e '" + std::string(100000, 'x') + "'>]>" +
-                      fields("<Note>" + repeated("&e;", 50) + "</Note>"));
+    LoadedText within(entity100k + fields("<Note>" + repeated("&e;", 50) + "</Note>"));
     EXPECT_TRUE(within.ok);
     EXPECT_TRUE(within.log.empty());
 }
