@@ -8,7 +8,8 @@
 #   jobs     two files with -j 2, against one of them alone; the peer two at once, as the
 #            machine's own measure of what two cores give; and the one-per-line file alone
 #            at -j 2, cut into ranges, against -j 1, without and with --strict; and the
-#            same file gzipped, at -j 2 (read and decoded on a thread of its own) against -j 1
+#            same file gzipped, at -j 2 (decoded on a thread of its own and cut into chunks
+#            that both workers validate) against -j 1
 #   utf16    a UTF-16 copy of the corpus, per character against the 8-bit file
 # and the schema: FIX 4.4's load time and the cost of a call that keeps it.
 # Rounds interleave every program, and each figure is its median over the rounds, since the
@@ -109,7 +110,7 @@ awk -v b="$bytes" -v m="$messages" -v sm="$small_messages" -v runs="$runs" \
   else printf "| two half files, -j 2, against one alone | %.3f s | | %.2fx one |\n", kj, 2 * kh / kj
   printf "| one message per line, one file, -j 2 | %.3f s | | %.2fx -j 1; peak %d KiB |\n", ksp, kl / ksp, kspr
   printf "| the same with --strict, -j 2 | %.3f s | | %.2fx --strict -j 1; %.2fx the time of -j 1 without |\n", ksts, kst / ksts, ksts / kl
-  printf "| the one-per-line file gzipped, -j 2 (read ahead) | %.3f s | | %.2fx -j 1 (%.3f s); peak %d KiB |\n", kga, kgz / kga, kgz, kgar
+  printf "| the one-per-line file gzipped, -j 2 (chunks) | %.3f s | | %.2fx -j 1 (%.3f s); peak %d KiB |\n", kga, kgz / kga, kgz, kgar
   printf "| UTF-16 against 8-bit, per character | %.3f s | | %.2f of the 8-bit speed |\n", ku, k8 / ku
   printf "\nkxvalidate / floor: %.2f; / read limit: %.2f", f / k, r / k
   if (p != "") printf "; / peer: %.1fx", p / k
