@@ -93,7 +93,8 @@ size_t chunkEnd(Spool& spool, std::vector<unsigned char>& pending, int64_t& offs
             const int64_t edge =
                 lastEdge(pending, had > kFirstLook ? had - kFirstLook : 0, spool.delimiter);
             if (edge > 0) return static_cast<size_t>(edge);
-        } else if (pending.size() >= want) {
+        }
+        if (pending.size() >= want) {
             const int64_t edge =
                 messageEdge(pending.data() + kChunk, pending.size() - kChunk, spool.delimiter);
             if (edge >= 0) return kChunk + static_cast<size_t>(edge);
