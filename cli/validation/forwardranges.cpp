@@ -10,18 +10,14 @@
 #include <system_error>
 #include <thread>
 
+#include "chunkcutter.h"
 #include "filebuffer.h"
 #include "filecheck.h"
-#include "messagecuts.h"
 #include "rangecheck.h"
 #include "rangejoin.h"
 #include "readahead.h"
 
 namespace {
-
-constexpr size_t kChunk = size_t{1} << 19;
-constexpr size_t kFirstLook = size_t{1} << 16;
-constexpr int32_t kRead = 1 << 16;
 
 struct Chunk {
     int64_t begin = 0;
@@ -52,84 +48,31 @@ struct Spool {
     size_t held() const { return letGo + chunks.size(); }
 };
 
-// The offset of the last message start in bytes[from, count) that follows a CheckSum
-// field, or -1.
-int64_t lastEdge(const std::vector<unsigned char>& bytes, size_t from, const Delimiter& d) {
-    int64_t last = -1;
-    for (size_t at = from; at < bytes.size();) {
-        const int64_t edge = messageEdge(bytes.data() + at, bytes.size() - at, d);
-        if (edge < 0) break;
-        last = static_cast<int64_t>(at) + edge;
-        at = static_cast<size_t>(last) + 1;
-    }
-    return last;
-}
-
-// Where the chunk that pending begins ends, once the bytes that decide it are read: the
-// first message start past kChunk bytes, looked for in kFirstLook bytes and then in
-// kCutLook; where none is found, where the bytes end (and the chunk will not join). When a
-// read gives fewer bytes than asked (a pipe whose writer is slow), the last message start
-// held, so that a live pipe's messages are validated as they come; the bytes read before
-// this thread began count as such a read. more turns false at the end of the data, or
-// when reading failed (failure tells why); the chunk then holds all that was read.
-size_t chunkEnd(Spool& spool, std::vector<unsigned char>& pending, int64_t& offset, bool& more,
-                std::string& failure, bool startOfData) {
-    if (startOfData) {
-        const int64_t edge = lastEdge(pending, 0, spool.delimiter);
-        if (edge > 0) return static_cast<size_t>(edge);
-    }
-    for (size_t want = kChunk + kFirstLook;;) {
-        const size_t had = pending.size();
-        pending.resize(had + kRead);
-        const int32_t n = spool.source->readAt(offset, pending.data() + had, kRead);
-        pending.resize(had + static_cast<size_t>(std::max(n, 0)));
-        offset += std::max(n, 0);
-        if (n <= 0) {
-            if (n < 0) failure = spool.source->error();
-            more = false;
-            return pending.size();
-        }
-        if (n < kRead) {
-            const int64_t edge =
-                lastEdge(pending, had > kFirstLook ? had - kFirstLook : 0, spool.delimiter);
-            if (edge > 0) return static_cast<size_t>(edge);
-        }
-        if (pending.size() >= want) {
-            const int64_t edge =
-                messageEdge(pending.data() + kChunk, pending.size() - kChunk, spool.delimiter);
-            if (edge >= 0) return kChunk + static_cast<size_t>(edge);
-            if (want > kChunk + kFirstLook) return pending.size();
-            want = kChunk + kCutLook;
-        }
-    }
-}
-
-// Reads the source on from the bytes in pending, and hands the chunks on.
-void cut(Spool& spool, std::vector<unsigned char> pending) {
-    int64_t begin = 0, offset = static_cast<int64_t>(pending.size());
-    for (bool more = true; more;) {
+// Reads the source on, cut into chunks, and hands the chunks on.
+void cut(Spool& spool, std::string_view head) {
+    ChunkCutter cutter(*spool.source, spool.delimiter, head);
+    for (int64_t begin = 0;;) {
         auto chunk = std::make_unique<Chunk>();
-        const size_t end = chunkEnd(spool, pending, offset, more, chunk->failure, begin == 0);
+        CutChunk piece = cutter.next();
         chunk->begin = begin;
-        chunk->last = !more;
-        chunk->bytes.reserve(kChunk + kFirstLook + kRead);
-        chunk->bytes.assign(pending.begin() + static_cast<std::ptrdiff_t>(end), pending.end());
-        std::swap(chunk->bytes, pending);
-        chunk->bytes.resize(end);
-        begin += static_cast<int64_t>(end);
+        chunk->bytes = std::move(piece.bytes);
+        chunk->last = piece.last;
+        chunk->failure = std::move(piece.failure);
+        begin += static_cast<int64_t>(chunk->bytes.size());
         std::unique_lock<std::mutex> lock(spool.mutex);
         spool.changed.wait(lock,
                            [&] { return spool.abandoned || spool.chunks.size() < spool.most; });
         if (spool.abandoned) return;
+        spool.ended = chunk->last;
         spool.chunks.push_back(std::move(chunk));
-        spool.ended = !more;
         spool.changed.notify_all();
+        if (spool.ended) return;
     }
 }
 
-void produce(const std::shared_ptr<Spool>& spool, std::vector<unsigned char> head) {
+void produce(const std::shared_ptr<Spool>& spool, const std::string& head) {
     try {
-        cut(*spool, std::move(head));
+        cut(*spool, head);
     } catch (const std::bad_alloc&) {
         const std::lock_guard<std::mutex> lock(spool->mutex);
         spool->lost = "out of memory";
@@ -301,9 +244,7 @@ bool validateForward(const std::string& path, const Settings& settings,
     spool->delimiter = d.delimiter;
     spool->most = workers.size() + 2;
     try {
-        std::thread(produce, spool,
-                    std::vector<unsigned char>(sample.head.begin(), sample.head.end()))
-            .detach();
+        std::thread(produce, spool, sample.head).detach();
     } catch (const std::system_error&) {  // no thread to spare: read as one
         checkOpened(*spool->source, sample, d, path, settings, *here.validators, here.name, sink);
         return true;
