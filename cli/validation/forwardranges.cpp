@@ -19,11 +19,9 @@
 
 namespace {
 
-struct Chunk {
+// A chunk cut, held until its findings are joined.
+struct Chunk : CutChunk {
     int64_t begin = 0;
-    std::vector<unsigned char> bytes;
-    std::string failure;  // reading failed right after these bytes
-    bool last = false;
     bool taken = false;  // by a worker, which tells buffer once it is done
     FileBuffer buffer;
     std::optional<RangeEnd> range;  // set before buffer is done
@@ -53,11 +51,8 @@ void cut(Spool& spool, std::string_view head) {
     ChunkCutter cutter(*spool.source, spool.delimiter, head);
     for (int64_t begin = 0;;) {
         auto chunk = std::make_unique<Chunk>();
-        CutChunk piece = cutter.next();
+        static_cast<CutChunk&>(*chunk) = cutter.next();
         chunk->begin = begin;
-        chunk->bytes = std::move(piece.bytes);
-        chunk->last = piece.last;
-        chunk->failure = std::move(piece.failure);
         begin += static_cast<int64_t>(chunk->bytes.size());
         std::unique_lock<std::mutex> lock(spool.mutex);
         spool.changed.wait(lock,
