@@ -4,6 +4,23 @@
 
 #include "kxapi/batcherr.h"
 
+namespace {
+
+// The validator's finding and the checks' that name one fault of a field.
+bool sameFault(KXFinding validators, KXFinding checks) {
+    switch (validators) {
+        case KXFinding::CheckSum:
+        case KXFinding::CheckSumLength:
+            return checks == KXFinding::CheckSumWrong;
+        case KXFinding::ValueMismatch:
+            return checks == KXFinding::ValueOutOfRange || checks == KXFinding::BadDataFormat;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 template <typename Unit>
 void MessageJudge<Unit>::read() {
     message_.clear();
@@ -71,17 +88,26 @@ void MessageJudge<Unit>::judge(std::vector<Finding>& held, int32_t& result) {
     int64_t dataAt = -1;  // in the file
     if (checker_.delimiterInData() >= 0)
         dataAt = source_.locate(checker_.delimiterInData() * int64_t{sizeof(Unit)}).offset;
-    const auto answered = [dataAt](const Finding& f) {
-        return f.code == KXFinding::UnknownTag ||
-               (dataAt >= 0 && f.where && f.where->offset >= dataAt);
+    const auto validators = static_cast<std::ptrdiff_t>(held.size());
+    for (const kxdict::DictFinding& d : found_) held.push_back(placed(d));
+    // A fault both report at one field is said once, by the checks, which say more.
+    const auto saidByChecks = [&](const Finding& f) {
+        return f.where &&
+               std::any_of(held.begin() + validators, held.end(), [&f](const Finding& c) {
+                   return c.where->offset == f.where->offset && sameFault(f.code, c.code);
+               });
     };
-    held.erase(std::remove_if(held.begin(), held.end(), answered), held.end());
-    const bool stopped = std::any_of(held.begin(), held.end(), [](const Finding& f) {
+    const auto answered = [&](const Finding& f) {
+        return f.code == KXFinding::UnknownTag ||
+               (dataAt >= 0 && f.where && f.where->offset >= dataAt) || saidByChecks(f);
+    };
+    const auto kept = std::remove_if(held.begin(), held.begin() + validators, answered);
+    const bool stopped = std::any_of(held.begin(), kept, [](const Finding& f) {
         return resultOf(f.code) == BATCH_CHECK_FAILED;
     });
+    held.erase(kept, held.begin() + validators);
     if (result == BATCH_CHECK_FAILED && !stopped) result = BATCH_OK;
     if (!found_.empty() && result == BATCH_OK) result = BATCH_CHECK_FAILED;
-    for (const kxdict::DictFinding& d : found_) held.push_back(placed(d));
     const auto offset = [](const Finding& f) { return f.where ? f.where->offset : -1; };
     std::stable_sort(held.begin(), held.end(), [&offset](const Finding& a, const Finding& b) {
         return offset(a) < offset(b);

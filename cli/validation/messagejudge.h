@@ -29,9 +29,10 @@ class MessageJudge {
     // After the validator's walk, before the message is skipped: adds the checks' findings
     // to held and takes back the validator's findings about unknown tags (the checks judge
     // tags by their switches) and those after a DATA field that holds an SOH (the validator
-    // read its inside as fields). result: the validator's, made to agree with what is
-    // left. A message the checks cannot judge gets one finding saying why, once per reason
-    // per file.
+    // read its inside as fields), and those of a fault the checks report at the same field
+    // (a value outside its list, the CheckSum). result: the validator's, made to agree with
+    // what is left. A message the checks cannot judge gets one finding saying why, once per
+    // reason per file.
     void judge(std::vector<Finding>& held, int32_t& result);
 
   private:

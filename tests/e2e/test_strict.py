@@ -31,6 +31,12 @@ def changed(fields, **values):
     return out
 
 
+def wrong_sum(message):
+    """The message with its three CheckSum digits one off."""
+    right = int(message[-4:-1])
+    return f"{message[:-4]}{(right + 1) % 256:03d}{SOH}"
+
+
 def judged(findings):
     return [(f["message_number"], f["code"], f.get("field"), f["check"], f.get("reject_reason"))
             for f in findings if "check" in f]
@@ -38,6 +44,7 @@ def judged(findings):
 
 class StrictTest(ProgramTest):
     def test_each_fault_found_at_its_field(self):
+        bad_sum = wrong_sum(fix(ORDER))
         faults = [  # message, the one dictionary finding it gets (None: clean)
             (fix(ORDER), None),
             (fix(changed(ORDER, t54=None)), ("KX401", "54", "ValidateRequiredFields", 1)),
@@ -49,11 +56,14 @@ class StrictTest(ProgramTest):
             (fix(ORDER + [("43", "N")]),
              ("KX414", "43=N", "ValidateFieldsOutOfOrder", 14)),
             (fix(ORDER, body_length=5), ("KX420", "9=5", "ValidateLengthAndChecksum", None)),
+            (bad_sum, ("KX421", bad_sum[-7:-1], "ValidateLengthAndChecksum", None)),
         ]
         source = self.write("orders.fix", lines(*(m for m, _ in faults)))
         status, summaries, findings = self.run_json("--strict", source, schema=False)
         expected = [(n, *f) for n, (_, f) in enumerate(faults, 1) if f]
         self.assertEqual((status, judged(findings)), (1, expected))
+        # The validator's findings of the same faults (54=Z, the CheckSum) give way.
+        self.assertEqual([f["code"] for f in findings if "check" not in f], [])
         self.assertEqual((summaries[0]["dictionary_findings"], summaries[0]["result"]),
                          (len(expected), 4))
         # The same faults at the same fields whatever the delimiter or character set.
@@ -120,7 +130,15 @@ class StrictTest(ProgramTest):
             with self.subTest(switches=switches):
                 _, _, findings = self.run_json("--strict", *switches, source, schema=False)
                 # The validator's own "Failed to match tag" gives way to the checks' verdict.
-                self.assertEqual([f["code"] for f in findings if f["code"] != "KX201"], codes)
+                self.assertEqual([f["code"] for f in findings], codes)
+
+    def test_the_validators_finding_stands_where_the_checks_say_nothing(self):
+        # The test schema lists MsgType D and F only: 35=G fails it; the checks find 54=Z.
+        replace = changed(ORDER, t35="G", t54="Z") + [("41", "ord0")]
+        source = self.write("g.fix", lines(fix(replace)))
+        _, _, findings = self.run_json("--strict", source)
+        self.assertEqual([(f["code"], f["field"]) for f in findings],
+                         [("KX201", "35=G"), ("KX405", "54=Z")])
 
     def test_a_data_field_is_read_by_its_length(self):
         data = "ab" + SOH + "c=d"
@@ -148,7 +166,7 @@ class StrictTest(ProgramTest):
         source = self.write("v.fix", lines(fix(ORDER[:6] + [("5001", "7")] +
                                                changed(ORDER[6:], t54="Z"))))
         # Its walk goes past the user's field, to find the value of 54 after it too.
-        for args, codes in [(["--dictionary", venue], ["KX201", "KX405"]),
+        for args, codes in [(["--dictionary", venue], ["KX405"]),
                             (["--strict"], ["KX400", "KX405"])]:
             with self.subTest(args=args):
                 _, _, findings = self.run_json(*args, source, schema=False)
