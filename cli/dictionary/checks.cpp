@@ -90,14 +90,23 @@ void Checker::Sohs::index(std::string_view message) {
     sum_ = static_cast<std::uint8_t>(sum);
 }
 
-inline std::size_t Checker::Sohs::next(std::size_t pos) const {
-    std::size_t word = pos / 64;
-    std::uint64_t bits = words_[word] & (~std::uint64_t{0} << (pos % 64));
-    while (bits == 0) {
-        if (++word == words_.size()) return size_;
-        bits = words_[word];
+void Checker::Sohs::from(std::size_t pos) {
+    word_ = pos / 64;
+    bits_ = words_[word_] & (~std::uint64_t{0} << (pos % 64));
+}
+
+// The bits past the message's end are clear: its last word was indexed from zeros.
+inline std::size_t Checker::Sohs::next() {
+    while (bits_ == 0) {
+        if (++word_ == words_.size()) {
+            --word_;
+            return size_;
+        }
+        bits_ = words_[word_];
     }
-    return std::min(size_, word * 64 + static_cast<std::size_t>(__builtin_ctzll(bits)));
+    const std::size_t at = word_ * 64 + static_cast<std::size_t>(__builtin_ctzll(bits_));
+    bits_ &= bits_ - 1;
+    return at;
 }
 
 // The state of one message's check.
@@ -196,7 +205,8 @@ class CheckRun {
                 if (tag > 0) kinds[static_cast<std::size_t>(tag)] = kindOfDefined(tag);
             for (const GroupDef& g : d->groups)
                 if (g.counterTag > 0)
-                    kinds[static_cast<std::size_t>(g.counterTag)] |= Checker::kCounter;
+                    kinds[static_cast<std::size_t>(g.counterTag)] |=
+                        Checker::kCounter | Checker::kAttention;
         }
         shapes.kinds = std::move(kinds);
     }
@@ -206,7 +216,8 @@ class CheckRun {
         const FieldDef* f = fieldOf(tag);
         auto kind =
             static_cast<std::uint16_t>(Checker::kDefined | static_cast<unsigned>(f->type) << 8);
-        if (f->lengthTag != 0) kind |= Checker::kData;
+        if (f->lengthTag != 0) kind |= Checker::kData | Checker::kAttention;
+        if (tag == 35) kind |= Checker::kAttention;
         if ((f->type != FieldType::String || f->enumerated()) && tag != 8 && tag != 10)
             kind |= Checker::kTyped;
         if (f->enumerated() && tag != 35) kind |= Checker::kEnumerated;
@@ -241,6 +252,25 @@ class CheckRun {
         report(reason, check, code, static_cast<std::int64_t>(t.tagAt), t.tag);
     }
 
+    // Where the value of t, field n, a DATA field up to the SOH at end, ends: where its
+    // LENGTH field says when that is field n - 1 (the SOHs read on from there), else at
+    // end; a length that does not end at an SOH or the message's end is marked bad.
+    std::size_t dataEnd(Token& t, std::size_t n, std::size_t end) {
+        if (n == 0 || tokens_[n - 1].tag != fieldOf(t.tag)->lengthTag) return end;
+        const std::int64_t size = unsignedValue(value(tokens_[n - 1]));
+        const auto room = static_cast<std::int64_t>(m_.size() - t.valueAt);
+        const std::size_t after = t.valueAt + static_cast<std::size_t>(size);
+        if (size < 0 || size > room || (after != m_.size() && m_[after] != kSoh)) {
+            t.badDataLength = true;
+            return end;
+        }
+        // The data holds an SOH when it ends past the first one.
+        if (after > end && c_.delimiterInData_ < 0)
+            c_.delimiterInData_ = static_cast<std::int64_t>(t.tagAt);
+        if (after != end && after < m_.size()) c_.sohs_.from(after + 1);
+        return after;
+    }
+
     // Splits the message into fields; a DATA field right after its LENGTH field takes the
     // bytes that length gives, SOH included. Writes the message's shape into the Checker's
     // on the way; false when the shape settles nothing (a field without a number or a
@@ -264,17 +294,17 @@ class CheckRun {
         const char* const m = m_.data();
         std::size_t n = 0;
         std::size_t pos = 0;
+        sohs.from(0);
         while (pos < m_.size()) {
-            std::size_t end = sohs.next(pos);
+            std::size_t end = sohs.next();
             // The tag: 1 to 9 digits without a leading zero, then '='.
             std::size_t eq = pos;
-            std::int32_t tag = 0;
-            for (; eq < end && eq - pos < 9; ++eq) {
-                const auto digit = static_cast<unsigned char>(m[eq] - '0');
-                if (digit > 9) break;
-                tag = tag * 10 + digit;
-            }
-            if (eq == end || m[eq] != '=' || m[pos] == '0') {
+            std::uint32_t number = 0;  // wraps past nine digits, which are refused
+            for (unsigned digit;
+                 eq < end && (digit = static_cast<unsigned char>(m[eq]) - unsigned{'0'}) <= 9; ++eq)
+                number = number * 10 + digit;
+            auto tag = static_cast<std::int32_t>(number);
+            if (eq == end || m[eq] != '=' || m[pos] == '0' || eq - pos > 9) {
                 described = false;
                 tag = 0;
                 const std::size_t equals = m_.substr(0, end).find('=', eq);
@@ -286,32 +316,23 @@ class CheckRun {
                     continue;
                 }
             }
-            Token t{tag, 0, false, pos, eq + 1, 0};
+            Token& t = toks[n];
+            t = Token{tag, 0, false, pos, eq + 1, 0};
             if (tag == 0) report(0, "Syntax", KXFinding::InvalidTagNumber, t);
             t.kind = tag > 0 ? kindOf(tag) : 0;
-            if ((t.kind & Checker::kData) != 0 && n > 0 &&
-                toks[n - 1].tag == fieldOf(tag)->lengthTag) {
-                const std::int64_t length = unsignedValue(value(toks[n - 1]));
-                const auto room = static_cast<std::int64_t>(m_.size() - t.valueAt);
-                const std::size_t dataEnd = t.valueAt + static_cast<std::size_t>(length);
-                if (length >= 0 && length <= room && (dataEnd == m_.size() || m[dataEnd] == kSoh)) {
-                    // The data holds an SOH when it ends past the first one.
-                    if (dataEnd > end && c_.delimiterInData_ < 0)
-                        c_.delimiterInData_ = static_cast<std::int64_t>(t.tagAt);
-                    end = dataEnd;
-                } else {
-                    t.badDataLength = true;
-                }
+            const bool attention = (t.kind & Checker::kAttention) != 0;
+            if (attention && (t.kind & Checker::kData) != 0) end = dataEnd(t, n, end);
+            if (static_cast<std::uint32_t>(tag) - 9 <= 1) {  // defined or not
+                if (tag == 9 && bodyLength_ == kNone) bodyLength_ = n;
+                if (tag == 10 && checkSum_ == kNone) checkSum_ = n;
             }
             t.valueSize = end - t.valueAt;
-            toks[n] = t;
-            if (tag == 9 && bodyLength_ == kNone) bodyLength_ = n;
-            if (tag == 10 && checkSum_ == kNone) checkSum_ = n;
             ++n;
             pos = end + 1;
             if (!described) continue;
             described = (t.kind & Checker::kDefined) != 0;
             shape[shaped++] = tag;
+            if (!attention) continue;
             if (tag == 35) {
                 shape[shaped++] = static_cast<std::int32_t>(t.valueSize);
                 for (std::size_t i = t.valueAt; i < end; ++i)

@@ -77,6 +77,8 @@ class Checker {
         kData = 4,         // a DATA field, read by the length its LENGTH field gives
         kTyped = 8,        // its value has a format or values to check (not BeginString, CheckSum)
         kEnumerated = 16,  // its value is one of a list (not MsgType: unknown is its own finding)
+        // Splitting the message does more for it: MsgType, a group counter or a DATA field.
+        kAttention = 32,
     };
     struct Token {
         std::int32_t tag;  // 0 when the tag is not a number, -1 when the field has no '='
@@ -88,8 +90,10 @@ class Checker {
     class Sohs {
       public:
         void index(std::string_view message);
-        // The first SOH at or after pos (at most the message's size), or the size.
-        std::size_t next(std::size_t pos) const;
+        // SOHs in order: from(pos), then each next() gives the first SOH at or after the
+        // last one given (or pos), else the message's size.
+        void from(std::size_t pos);
+        std::size_t next();
         // The sum of the message's bytes modulo 256, taken in the same pass.
         std::uint8_t sum() const { return sum_; }
         std::size_t count() const { return count_; }  // of SOHs
@@ -97,6 +101,8 @@ class Checker {
       private:
         std::vector<std::uint64_t> words_;
         std::size_t size_ = 0, count_ = 0;
+        std::size_t word_ = 0;    // where next() looks
+        std::uint64_t bits_ = 0;  // the SOHs of words_[word_] not given yet
         std::uint8_t sum_ = 0;
     };
     // A message's shape: what the structural checks (order, repetition, required fields,
