@@ -41,5 +41,7 @@ size_t take(const unsigned char* units, size_t count, unsigned char stop, bool& 
 size_t takeSse2(const unsigned char* units, size_t count, unsigned char stop, bool& high);
 size_t takeAvx2(const unsigned char* units, size_t count, unsigned char stop, bool& high);
 bool hasAvx2();
+// takeAvx2 was built for AVX2 (else it is takeSse2).
+extern const bool kAvx2Built;
 
 }  // namespace fieldrun
