@@ -1,6 +1,7 @@
 #include "messagejudge.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "kxapi/batcherr.h"
 
@@ -90,12 +91,19 @@ void MessageJudge<Unit>::judge(std::vector<Finding>& held, int32_t& result) {
         dataAt = source_.locate(checker_.delimiterInData() * int64_t{sizeof(Unit)}).offset;
     const auto validators = static_cast<std::ptrdiff_t>(held.size());
     for (const kxdict::DictFinding& d : found_) held.push_back(placed(d));
-    // A fault both report at one field is said once, by the checks, which say more.
-    const auto saidByChecks = [&](const Finding& f) {
-        return f.where &&
-               std::any_of(held.begin() + validators, held.end(), [&f](const Finding& c) {
-                   return c.where->offset == f.where->offset && sameFault(f.code, c.code);
-               });
+    // A fault both report at one field is said once, by the checks, which say more. Their
+    // findings by place, so that a message of many findings costs no more than sorting them.
+    std::vector<std::pair<int64_t, KXFinding>> checked;
+    for (auto c = held.begin() + validators; c != held.end(); ++c)
+        checked.emplace_back(c->where->offset, c->code);
+    std::sort(checked.begin(), checked.end());
+    const auto saidByChecks = [&checked](const Finding& f) {
+        if (!f.where) return false;
+        const auto at = std::lower_bound(checked.begin(), checked.end(),
+                                         std::make_pair(f.where->offset, KXFinding{}));
+        for (auto c = at; c != checked.end() && c->first == f.where->offset; ++c)
+            if (sameFault(f.code, c->second)) return true;
+        return false;
     };
     const auto answered = [&](const Finding& f) {
         return f.code == KXFinding::UnknownTag ||
