@@ -18,6 +18,10 @@ constexpr size_t kBlocksAhead = 8;
 
 // What the reading thread and the reader share. The thread holds it too, so that a reader
 // gone while the thread waits on a live pipe leaves nothing behind it.
+//
+// A reader gone waits for the thread to end unless the thread is inside a read, which may
+// never return (a live pipe): only then is the thread left to end on its own. Waiting is
+// the rule because wine loses a detached thread's end now and then and the process hangs.
 struct Shared {
     std::unique_ptr<Input> source;
     std::mutex mutex;
@@ -30,6 +34,7 @@ struct Shared {
     };
     std::deque<Block> blocks;
     bool abandoned = false;    // the reader is gone
+    bool reading = true;       // the thread is inside a read of the source
     bool outOfMemory = false;  // the thread could not hold another block: it has ended
 };
 
@@ -43,12 +48,14 @@ void readBlocks(Shared& shared, int64_t offset) {
         if (n < 0) block.failure = shared.source->error();
         offset += std::max(n, 0);
         std::unique_lock<std::mutex> lock(shared.mutex);
+        shared.reading = false;
         shared.changed.wait(
             lock, [&] { return shared.abandoned || shared.blocks.size() < kBlocksAhead; });
         if (shared.abandoned) return;
         shared.blocks.push_back(std::move(block));
         shared.changed.notify_all();
         if (n <= 0) return;
+        shared.reading = true;
     }
 }
 
@@ -58,18 +65,29 @@ void produce(const std::shared_ptr<Shared>& shared, int64_t from) {
     } catch (const std::bad_alloc&) {
         const std::lock_guard<std::mutex> lock(shared->mutex);
         shared->outOfMemory = true;
+        shared->reading = false;
         shared->changed.notify_all();
     }
 }
 
 class ReadAhead : public Input {
   public:
+    // Throws std::system_error when no thread can be started.
     ReadAhead(std::shared_ptr<Shared> shared, int64_t from)
-        : shared_(std::move(shared)), next_(from) {}
+        : shared_(std::move(shared)), next_(from), thread_(produce, shared_, from) {}
     ~ReadAhead() override {
-        const std::lock_guard<std::mutex> lock(shared_->mutex);
-        shared_->abandoned = true;
-        shared_->changed.notify_all();
+        bool reading = false;
+        {
+            const std::lock_guard<std::mutex> lock(shared_->mutex);
+            shared_->abandoned = true;
+            reading = shared_->reading;
+            shared_->changed.notify_all();
+        }
+        if (reading) {
+            thread_.detach();
+        } else {
+            thread_.join();
+        }
     }
 
   protected:
@@ -107,6 +125,7 @@ class ReadAhead : public Input {
     std::shared_ptr<Shared> shared_;
     size_t taken_ = 0;  // bytes of the front block read
     int64_t next_;
+    std::thread thread_;
 };
 
 }  // namespace
@@ -115,9 +134,8 @@ std::unique_ptr<Input> readAhead(std::unique_ptr<Input> source, int64_t from) {
     auto shared = std::make_shared<Shared>();
     shared->source = std::move(source);
     try {
-        std::thread(produce, shared, from).detach();
+        return std::make_unique<ReadAhead>(shared, from);
     } catch (const std::system_error&) {
         return std::move(shared->source);  // no thread to spare: read as it is
     }
-    return std::make_unique<ReadAhead>(std::move(shared), from);
 }
