@@ -47,4 +47,4 @@ if [ "$runs" = no ]; then
     "the suite was built and the DLL checked, but no test was run" >&2
   exit 0
 fi
-ctest --test-dir "$build" -j "$jobs" --output-on-failure
+ctest --test-dir "$build" -j "$jobs" --timeout 1200 --output-on-failure

@@ -18,7 +18,7 @@ for config in release sanitize; do
   echo "== $config"
   cmake -S . -B "$dir" $flags >/dev/null
   cmake --build "$dir" -j "$jobs"
-  ctest --test-dir "$dir" -j "$jobs" --output-on-failure
+  ctest --test-dir "$dir" -j "$jobs" --timeout 1200 --output-on-failure
 done
 echo "== thread"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKXVFIX_TSAN=ON >/dev/null

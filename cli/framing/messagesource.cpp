@@ -31,7 +31,7 @@ bool MessageSource<Unit>::next() {
         if (startsCharacter(*window_.at(from))) ++characters;
     }
     prefix_.assign(window_.at(from), static_cast<size_t>(message_.start - from));
-    base_ = served_ = {message_.start, 0, message_.column, message_.line};
+    base_ = served_ = located_ = {message_.start, 0, message_.column, message_.line};
     reading_ = true;
     return true;
 }
@@ -207,8 +207,9 @@ Location MessageSource<Unit>::locate(int64_t position) {
         where.offset = (message_.start + at) * kUnit;
         return where;
     }
-    Cursor c = base_;
+    Cursor c = located_.presented <= at && located_.presented >= base_.presented ? located_ : base_;
     if (walk(c, at, false)) {
+        located_ = c;
         // A field that begins a line is on that line: what follows the place is scanned.
         while (c.original >= limit() && message_.end < 0 && scanMore(false)) {
         }

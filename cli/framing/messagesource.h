@@ -41,7 +41,8 @@ class MessageSource : public KXByteSource {
     void onDrop(std::function<void()> hook) { onDrop_ = std::move(hook); }
 
     int32_t readAt(int64_t offset, void* buffer, int32_t count) override;
-    // Where a byte offset of the presented message lies in the file.
+    // Where a byte offset of the presented message lies in the file. Places asked for in
+    // order cost one walk over the message between them.
     Location locate(int64_t position);
     // Before skipRest(): the message's units as the file holds them, from its start, at most
     // `units` of them; empty when its start is no longer held. Nothing is dropped to read
@@ -88,6 +89,7 @@ class MessageSource : public KXByteSource {
     bool done_ = false;         // the text has ended
     Cursor base_{};             // the first unit of the message still held
     Cursor served_{};           // where the last read ended
+    Cursor located_{};          // the last place located
     std::function<void()> onDrop_;
     std::basic_string<Unit> prefix_;
 };

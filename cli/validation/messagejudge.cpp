@@ -1,6 +1,7 @@
 #include "messagejudge.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 #include "kxapi/batcherr.h"
@@ -18,6 +19,11 @@ bool sameFault(KXFinding validators, KXFinding checks) {
         default:
             return false;
     }
+}
+
+// A finding of no field, or of the whole message, is placed at the message's start.
+int64_t presentedAt(const kxdict::DictFinding& d) {
+    return std::max<int64_t>(d.offset, 0);
 }
 
 }  // namespace
@@ -90,7 +96,14 @@ void MessageJudge<Unit>::judge(std::vector<Finding>& held, int32_t& result) {
     if (checker_.delimiterInData() >= 0)
         dataAt = source_.locate(checker_.delimiterInData() * int64_t{sizeof(Unit)}).offset;
     const auto validators = static_cast<std::ptrdiff_t>(held.size());
-    for (const kxdict::DictFinding& d : found_) held.push_back(placed(d));
+    // Located in order of place, so that the message is walked once; kept in their order.
+    std::vector<size_t> byPlace(found_.size());
+    std::iota(byPlace.begin(), byPlace.end(), size_t{0});
+    std::stable_sort(byPlace.begin(), byPlace.end(), [this](size_t a, size_t b) {
+        return presentedAt(found_[a]) < presentedAt(found_[b]);
+    });
+    held.resize(held.size() + found_.size());
+    for (const size_t i : byPlace) held[static_cast<size_t>(validators) + i] = placed(found_[i]);
     // A fault both report at one field is said once, by the checks, which say more. Their
     // findings by place, so that a message of many findings costs no more than sorting them.
     std::vector<std::pair<int64_t, KXFinding>> checked;
@@ -133,7 +146,7 @@ Finding MessageJudge<Unit>::placed(const kxdict::DictFinding& d) {
     f.rejectReason = d.rejectReason;
     // A field missing, or a fault of the whole message, is shown at the message's start
     // (or the repetition's) with the tag it concerns.
-    f.where = source_.locate(std::max<int64_t>(d.offset, 0) * int64_t{sizeof(Unit)});
+    f.where = source_.locate(presentedAt(d) * int64_t{sizeof(Unit)});
     if (d.tag != 0 && (d.offset < 0 || d.code == KXFinding::RequiredTagMissing))
         f.where->field = std::to_string(d.tag);
     return f;

@@ -26,6 +26,8 @@ class MessageJudge {
 
     // Before the validator reads the message: reads it whole.
     void read();
+    // After read(): whether judge() will judge the message (it is not too long to).
+    bool judges() const { return !tooLong_; }
     // After the validator's walk, before the message is skipped: adds the checks' findings
     // to held and takes back the validator's findings about unknown tags (the checks judge
     // tags by their switches) and those after a DATA field that holds an SOH (the validator

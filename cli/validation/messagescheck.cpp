@@ -67,12 +67,13 @@ TextEnd checkMessages(Input& input, const Sample& sample, const Decision& d, Fil
     int32_t result = BATCH_OK;
     std::vector<Finding> held;
     bool overflowed = false;
+    bool holdAll = false;
     std::optional<MessageJudge<Unit>> judge;
     if (ctx.settings.checks != nullptr) judge.emplace(*ctx.settings.checks, source, out.source);
     const UnitCheck::Place place = [&source](int64_t position) { return source.locate(position); };
     const UnitCheck::Emit hold = [&](Finding&& f) {
         if (f.where) placeIn(*f.where, source.message());
-        if (held.size() < kHeldPerMessage) {
+        if (held.size() < kHeldPerMessage || holdAll) {
             held.push_back(std::move(f));
             return;
         }
@@ -110,6 +111,9 @@ TextEnd checkMessages(Input& input, const Sample& sample, const Decision& d, Fil
             held.clear();
             overflowed = false;
             if (judge) judge->read();
+            // The checks take back some of the validator's findings, so a message they judge
+            // keeps all of them; it is held whole already, and its findings grow with it.
+            holdAll = judge && judge->judges();
             source.onDrop([&ctx] { ctx.unit.catchUp(); });
             int32_t r = ctx.unit.run(*validator, ctx.target, place, hold);
             source.onDrop(nullptr);

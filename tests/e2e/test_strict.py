@@ -86,6 +86,16 @@ class StrictTest(ProgramTest):
         self.assertIn(f"({len(expected)} by the dictionary checks)", html)
         self.assertIn("Required tag missing (373=1)", html)
 
+    def test_a_message_of_many_findings(self):
+        # Past the findings a message holds at first, the validator's of the same fault still
+        # give way; and the findings are placed in one walk of the message, not one each.
+        n = 40000
+        source = self.write("many.fix", lines(fix([("35", "D")] + [("54", "Z")] * n)))
+        status, _, findings = self.run_json("--strict", "--select", "KX201,KX405", source,
+                                            schema=False)
+        self.assertEqual((status, [f["code"] for f in findings]), (1, ["KX405"] * n))
+        self.assertEqual(sorted(f["offset"] for f in findings), [f["offset"] for f in findings])
+
     @unittest.skipIf(WINDOWS, "the ANSI code page reads every byte as a character")
     def test_a_byte_not_utf8_in_quoted_data_is_replaced(self):
         # The CheckSum check quotes the field's raw bytes; its last digit becomes 80.
